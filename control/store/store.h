@@ -1,0 +1,162 @@
+// The storage interface of the database control. Two implementations sit
+// behind it: an embedded SQLite file and a PostgreSQL server. Everything above
+// this interface (the control's classes) is written once for both.
+//
+// Conventions:
+//  - SQL text uses '?' placeholders, numbered from 1 in order of appearance;
+//    every value from outside reaches SQL only through bind_*.
+//  - Statements are prepared once per connection and kept: prepare() hands out
+//    a lease on a cached statement for that SQL text; the lease returns it to
+//    the cache when it goes out of scope. A statement already leased (a nested
+//    use of the same SQL) is served by a second cached copy.
+//  - Failures are thrown as StoreError with a kind that the control turns
+//    into its statuses, and a message that names what failed (never a
+//    password: locations are redacted).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zurav::store {
+
+enum class ErrorKind {
+  Busy,            // locked by another seat / lock timeout / serialization failure
+  Constraint,      // unique, foreign key, not-null, check
+  ConnectionLost,  // server gone, connection unusable
+  CannotOpen,      // missing folder, refused, unknown host, bad credentials
+  NotADatabase,    // the file is not a database
+  SchemaTooNew,    // stored schema version newer than this program knows
+  Io,              // disk full, read/write error
+  Timeout,         // statement took longer than the configured bound
+  Misuse,          // a programming error (wrong bind index, bad SQL)
+};
+
+const char* to_string(ErrorKind kind);
+
+class StoreError : public std::runtime_error {
+ public:
+  StoreError(ErrorKind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  ErrorKind kind() const { return kind_; }
+
+ private:
+  ErrorKind kind_;
+};
+
+// Column types of the schema description.
+enum class ColumnType { Int32, Int64, Double, Text, Blob };
+
+// Differences between the two SQL dialects that the control's SQL needs.
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+  virtual const char* name() const = 0;  // "sqlite" or "postgresql"
+  // A boolean SQL expression comparing `column` with the placeholder '?'
+  // without regard to case.
+  virtual std::string ci_equals(std::string_view column) const = 0;
+  // SQL type for a column of the schema description.
+  virtual std::string column_type(ColumnType type, int capacity) const = 0;
+};
+
+class Statement {
+ public:
+  virtual ~Statement() = default;
+  // Clears bindings and any pending result, so the statement can run again.
+  virtual void reset() = 0;
+  // Parameters are numbered from 1.
+  virtual void bind_null(int index) = 0;
+  virtual void bind_int(int index, int64_t value) = 0;
+  virtual void bind_double(int index, double value) = 0;
+  virtual void bind_text(int index, std::string_view value) = 0;
+  virtual void bind_blob(int index, const void* data, std::size_t size) = 0;
+  // Runs the statement (first call) or advances: true when a row is
+  // available, false when there are no more rows.
+  virtual bool step() = 0;
+  // Columns of the current row, numbered from 0.
+  virtual int column_count() const = 0;
+  virtual bool column_is_null(int column) const = 0;
+  virtual int64_t column_int(int column) const = 0;
+  virtual double column_double(int column) const = 0;
+  virtual std::string column_text(int column) const = 0;
+  virtual std::vector<uint8_t> column_blob(int column) const = 0;
+  // Rows changed by the last INSERT, UPDATE or DELETE run to completion.
+  virtual int64_t rows_changed() const = 0;
+};
+
+class Connection;
+
+// A statement borrowed from its connection's cache; reset and returned when
+// the lease ends.
+class StatementLease {
+ public:
+  StatementLease() = default;
+  StatementLease(Connection* owner, Statement* statement, std::size_t slot)
+      : owner_(owner), statement_(statement), slot_(slot) {}
+  StatementLease(StatementLease&& other) noexcept { *this = std::move(other); }
+  StatementLease& operator=(StatementLease&& other) noexcept;
+  StatementLease(const StatementLease&) = delete;
+  StatementLease& operator=(const StatementLease&) = delete;
+  ~StatementLease();
+
+  Statement* operator->() const { return statement_; }
+  Statement& operator*() const { return *statement_; }
+  explicit operator bool() const { return statement_ != nullptr; }
+
+ private:
+  void release();
+  Connection* owner_ = nullptr;
+  Statement* statement_ = nullptr;
+  std::size_t slot_ = 0;
+};
+
+struct Options {
+  int busy_timeout_ms = 5000;       // SQLite busy timeout; PostgreSQL lock_timeout
+  int connect_timeout_s = 5;        // PostgreSQL connect_timeout
+  int statement_timeout_ms = 30000; // PostgreSQL statement_timeout
+  bool create_if_missing = true;    // SQLite: create the file when absent
+};
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  virtual const Dialect& dialect() const = 0;
+  // The location with any password removed, for messages.
+  virtual std::string describe() const = 0;
+
+  // A cached prepared statement for this SQL text (prepared on first use).
+  virtual StatementLease prepare(std::string_view sql) = 0;
+  // Runs SQL text without parameters (schema changes, pragmas).
+  virtual void exec(std::string_view sql) = 0;
+
+  virtual void begin() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;  // never throws; a rollback without a transaction is ignored
+  virtual bool in_transaction() const = 0;
+
+  // Next value of a named key sequence (created by the schema), atomically.
+  virtual int64_t next_sequence_value(std::string_view sequence) = 0;
+
+  // True when the connection can run a statement now (a cheap round trip).
+  virtual bool alive() = 0;
+
+  // Drops every cached statement (after a reconnect they must be prepared again).
+  virtual void clear_statement_cache() = 0;
+
+ protected:
+  friend class StatementLease;
+  virtual void give_back(std::size_t slot) = 0;
+};
+
+// Opens a store: a `postgresql://` or `postgres://` URI, or a SQLite file
+// path (optionally `sqlite:` followed by the path).
+std::unique_ptr<Connection> open(const std::string& location, const Options& options);
+bool is_postgresql_location(std::string_view location);
+// The location with a password in a URI replaced by "***".
+std::string redact(std::string_view location);
+
+}  // namespace zurav::store

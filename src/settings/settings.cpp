@@ -1,0 +1,205 @@
+#include "settings/settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace zurav::settings {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v == nullptr ? std::string() : std::string(v);
+}
+
+std::string home_folder(const char* xdg_variable, const char* fallback) {
+  std::string base = env(xdg_variable);
+  if (base.empty()) {
+    std::string home = env("HOME");
+    if (home.empty()) home = ".";
+    base = home + "/" + fallback;
+  }
+  return base;
+}
+
+std::string trim(const std::string& s) {
+  const char* ws = " \t\r\n";
+  const auto b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(ws);
+  return s.substr(b, e - b + 1);
+}
+
+bool make_folders(const std::string& path, std::string* error) {
+  std::string partial;
+  std::stringstream parts(path);
+  std::string part;
+  if (!path.empty() && path[0] == '/') partial = "/";
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    partial += part;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (error) *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
+      return false;
+    }
+    partial += "/";
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::get(const std::string& key) const {
+  auto it = values.find(key);
+  if (it == values.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string Settings::get_or(const std::string& key, const std::string& fallback) const {
+  auto v = get(key);
+  return v ? *v : fallback;
+}
+
+int Settings::get_int_or(const std::string& key, int fallback) const {
+  auto v = get(key);
+  if (!v || v->empty()) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(v->c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || n < INT32_MIN || n > INT32_MAX) return fallback;
+  return static_cast<int>(n);
+}
+
+std::string config_path() {
+  std::string configured = env("ZURAV_CONFIG");
+  if (!configured.empty()) return configured;
+  return home_folder("XDG_CONFIG_HOME", ".config") + "/zurav/zurav.conf";
+}
+
+std::string default_database_path() {
+  return home_folder("XDG_DATA_HOME", ".local/share") + "/zurav/site.db";
+}
+
+bool load(const std::string& path, Settings* out, std::string* error) {
+  Settings s;
+  s.path = path;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      *out = s;
+      return true;
+    }
+    if (error) *error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  s.found = true;
+  s.owner_only = (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot read the settings file " + path;
+    return false;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    const auto eq = t.find('=');
+    if (eq == std::string::npos || trim(t.substr(0, eq)).empty()) {
+      if (error) {
+        *error = "the settings file " + path + " has a malformed line " + std::to_string(number) +
+                 " (expected key = value)";
+      }
+      return false;
+    }
+    s.values[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+  }
+  *out = s;
+  return true;
+}
+
+bool load(Settings* out, std::string* error) { return load(config_path(), out, error); }
+
+std::string database_location(const Settings& settings) {
+  std::string configured = env("ZURAV_DATABASE");
+  if (!configured.empty()) return configured;
+  auto v = settings.get(kDatabase);
+  if (v && !v->empty()) return *v;
+  return default_database_path();
+}
+
+bool credentials(const Settings& settings, std::string* name, std::string* key, std::string* error) {
+  if (!settings.found) {
+    if (error) {
+      *error = "the settings file " + settings.path +
+               " does not exist; run `zurav init` to create it with the library credentials";
+    }
+    return false;
+  }
+  if (!settings.owner_only) {
+    if (error) {
+      *error = "the settings file " + settings.path +
+               " is readable by group or others, so its credentials are not used; run `chmod 600 " +
+               settings.path + "`";
+    }
+    return false;
+  }
+  auto n = settings.get(kLoginName);
+  auto k = settings.get(kLoginKey);
+  if (!n || !k || n->empty() || k->empty()) {
+    if (error) {
+      *error = "the settings file " + settings.path + " lacks " + std::string(kLoginName) + " or " +
+               kLoginKey + "; run `zurav init` to create new credentials";
+    }
+    return false;
+  }
+  *name = *n;
+  *key = *k;
+  return true;
+}
+
+bool write(const std::string& path, const std::map<std::string, std::string>& values, bool replace,
+           std::string* error) {
+  const auto slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !make_folders(path.substr(0, slash), error)) {
+    return false;
+  }
+  const std::string temporary = path + ".new";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (error) *error = "cannot write the settings file " + temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  fchmod(fd, 0600);
+  std::string text = "# zurav settings: readable by its owner only (chmod 600)\n";
+  for (const auto& [k, v] : values) text += k + " = " + v + "\n";
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = (fsync(fd) == 0) && ok;
+  close(fd);
+  if (ok && !replace) {
+    // link() fails when the target exists, so an existing file is never replaced.
+    if (link(temporary.c_str(), path.c_str()) != 0) {
+      if (error) *error = "cannot create the settings file " + path + ": " + std::strerror(errno);
+      unlink(temporary.c_str());
+      return false;
+    }
+    unlink(temporary.c_str());
+    return true;
+  }
+  if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error) *error = "cannot write the settings file " + path + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zurav::settings

@@ -1,0 +1,71 @@
+// Text in the host's ANSI code page: the code-page setting, bounded copies that
+// never split a multibyte character, case-insensitive comparison and the
+// conversion between the code page and UTF-16.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zurav::text {
+
+// Code pages the library supports. 65001 is UTF-8, the default.
+constexpr int kUtf8 = 65001;
+constexpr int kWestern = 1252;
+constexpr int kJapanese = 932;
+constexpr int kSimplifiedChinese = 936;
+constexpr int kKorean = 949;
+constexpr int kTraditionalChinese = 950;
+
+// True when the library knows the code page.
+bool is_supported_code_page(int code_page);
+
+// The current code page (default UTF-8). set_code_page answers false and keeps
+// the current one for an unknown value.
+int code_page();
+bool set_code_page(int code_page);
+
+// Number of bytes of the character starting at s[0] in the current code page,
+// never more than `available` and at least 1 when available > 0.
+std::size_t char_length(const char* s, std::size_t available);
+
+// The largest prefix length <= max_bytes of s[0..length) that ends on a
+// character boundary of the current code page.
+std::size_t cut_length(const char* s, std::size_t length, std::size_t max_bytes);
+
+// The bounded copy of the error record: dest becomes empty; an empty or null
+// source leaves it so; a source shorter than the field is copied whole with its
+// terminator; a longer one keeps its first capacity - 1 bytes without splitting
+// a character, and the field is terminated. capacity 0 writes nothing.
+void bounded_copy(char* dest, std::size_t capacity, const char* src);
+void bounded_copy(char* dest, std::size_t capacity, std::string_view src);
+
+// The record rule for texts read from the control: leading and trailing white
+// space removed, then the bounded copy.
+void trimmed_copy(char* dest, std::size_t capacity, std::string_view src);
+
+// Leading and trailing white space (space, tab, CR, LF, VT, FF) removed.
+std::string_view trim(std::string_view s);
+
+// Three-way comparison without regard to case (full Unicode case folding of the
+// code page's characters). compare_trimmed_ci trims both sides first.
+int compare_ci(std::string_view a, std::string_view b);
+int compare_trimmed_ci(std::string_view a, std::string_view b);
+inline bool equal_trimmed_ci(std::string_view a, std::string_view b) {
+  return compare_trimmed_ci(a, b) == 0;
+}
+
+// Conversion between the current code page and UTF-16. Characters the target
+// cannot represent become '?'; invalid input bytes become U+FFFD (to UTF-16)
+// or '?'.
+std::u16string to_utf16(std::string_view s);
+std::string from_utf16(std::u16string_view s);
+
+// Ordering functor for maps keyed by code-page text, case-insensitive.
+struct CaseInsensitiveLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return compare_ci(a, b) < 0;
+  }
+};
+
+}  // namespace zurav::text

@@ -1,0 +1,2 @@
+// Compiles the public umbrella header alone, with every warning an error.
+#include <zurav/zurav.h>
