@@ -61,6 +61,22 @@ class Dialect {
   virtual std::string ci_equals(std::string_view column) const = 0;
   // SQL type for a column of the schema description.
   virtual std::string column_type(ColumnType type, int capacity) const = 0;
+
+  // The hooks below have standard-SQL defaults; a store overrides the ones
+  // its engine does differently.
+
+  // The expression a case-insensitive index is built on; ci_equals must
+  // compare the same expression so that the index serves it.
+  // Default: lower(column).
+  virtual std::string ci_index_expression(std::string_view column) const;
+  // The statements that create a key sequence named `name` (an identifier
+  // checked by the schema code), starting so that the first value is 1.
+  // Default: CREATE SEQUENCE name.
+  virtual std::vector<std::string> create_sequence_sql(std::string_view name) const;
+  // A query with one '?' (a table name) that yields a row when that table
+  // exists in the store's current schema.
+  // Default: a look-up in information_schema.tables.
+  virtual std::string table_exists_sql() const;
 };
 
 class Statement {
@@ -146,6 +162,12 @@ class Connection {
 
   // Drops every cached statement (after a reconnect they must be prepared again).
   virtual void clear_statement_cache() = 0;
+
+  // Opens a new session to the same store after the old one was lost, with
+  // the same settings and an empty statement cache; an open transaction is
+  // gone. False when the store cannot reconnect (an embedded file has
+  // nothing to reconnect to) or the server is still out of reach.
+  virtual bool reconnect() { return false; }
 
  protected:
   friend class StatementLease;

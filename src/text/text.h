@@ -30,7 +30,9 @@ bool set_code_page(int code_page);
 std::size_t char_length(const char* s, std::size_t available);
 
 // The largest prefix length <= max_bytes of s[0..length) that ends on a
-// character boundary of the current code page.
+// character boundary of the current code page. Bytes that form no valid UTF-8
+// sequence count one by one; a double-byte lead byte that ends the text without
+// its trail byte is left out.
 std::size_t cut_length(const char* s, std::size_t length, std::size_t max_bytes);
 
 // The bounded copy of the error record: dest becomes empty; an empty or null
@@ -54,6 +56,13 @@ int compare_trimmed_ci(std::string_view a, std::string_view b);
 inline bool equal_trimmed_ci(std::string_view a, std::string_view b) {
   return compare_trimmed_ci(a, b) == 0;
 }
+
+namespace detail {
+// compare_ci without its ASCII shortcut: both texts always go through the
+// conversion to UTF-16 and the Unicode case folding. Tests check that the
+// shortcut answers the same.
+int compare_ci_folded(std::string_view a, std::string_view b);
+}  // namespace detail
 
 // Conversion between the current code page and UTF-16. Characters the target
 // cannot represent become '?'; invalid input bytes become U+FFFD (to UTF-16)

@@ -1,0 +1,29 @@
+// The SQL dialect of the PostgreSQL store.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/store.h"
+
+namespace zurav::store::pg {
+
+class PgDialect final : public Dialect {
+ public:
+  const char* name() const override { return "postgresql"; }
+  // lower(column) = lower(?): the server folds case by the database's
+  // collation, so a database created with a UTF-8 locale folds beyond ASCII.
+  std::string ci_equals(std::string_view column) const override;
+  // Text is `text` whatever its capacity: the library cuts values to their
+  // field widths, and the store never refuses a long one.
+  std::string column_type(ColumnType type, int capacity) const override;
+  // CREATE SEQUENCE IF NOT EXISTS, so that creating a sequence that is
+  // already there is harmless.
+  std::vector<std::string> create_sequence_sql(std::string_view name) const override;
+};
+
+// The one dialect object every PostgreSQL connection hands out.
+const PgDialect& postgresql_dialect();
+
+}  // namespace zurav::store::pg

@@ -1,0 +1,78 @@
+// A connection of the SQLite store: one sqlite3 handle on a database file in
+// WAL mode, its statement cache and its transaction state. A connection is
+// used by one thread at a time (the handle is opened without its own mutex);
+// every lease it hands out must end before it is destroyed.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/sqlite_statement.h"
+#include "store/store.h"
+
+namespace zurav::store::sqlite {
+
+class SqliteConnection final : public Connection {
+ public:
+  // Opens (and with options.create_if_missing creates) the database file and
+  // reads it, so that a file that is not a database or that another seat
+  // holds locked is reported here. Throws StoreError.
+  static std::unique_ptr<SqliteConnection> open(const std::string& path, const Options& options);
+  ~SqliteConnection() override;
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  const Dialect& dialect() const override;
+  std::string describe() const override { return path_; }
+
+  StatementLease prepare(std::string_view sql) override;
+  void exec(std::string_view sql) override;
+
+  // BEGIN IMMEDIATE: the write lock is taken (waiting up to the busy timeout)
+  // when the transaction starts, so two writers queue instead of one failing
+  // when its read snapshot turns into a write.
+  void begin() override;
+  // A commit that fails rolls the transaction back before it throws.
+  void commit() override;
+  void rollback() override;
+  bool in_transaction() const override;
+
+  int64_t next_sequence_value(std::string_view sequence) override;
+  bool alive() override;
+  void clear_statement_cache() override;
+
+ protected:
+  void give_back(std::size_t slot) override;
+
+ private:
+  struct Slot {
+    std::string sql;  // the cache key; the index's keys view into it
+    std::unique_ptr<SqliteStatement> statement;
+    bool leased = false;
+    bool retired = false;  // dropped from the cache while leased: freed on return
+  };
+
+  SqliteConnection(sqlite3* db, std::string path);
+  void configure(const Options& options);
+  void run_once(SqliteStatement& statement);
+
+  sqlite3* db_;
+  std::string path_;
+  // Slots live on the heap so that the views in by_sql_ stay valid while
+  // slots_ grows.
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_sql_;
+  std::unique_ptr<SqliteStatement> begin_;
+  std::unique_ptr<SqliteStatement> commit_;
+  std::unique_ptr<SqliteStatement> rollback_;
+};
+
+// Opens a SQLite store (store::open for a location that names a file).
+std::unique_ptr<Connection> open_sqlite(const std::string& path, const Options& options);
+
+}  // namespace zurav::store::sqlite
