@@ -104,7 +104,9 @@ HRESULT create_object(const char* clsid, IDispatch** object) {
     auto it = r.classes.find(key);
     if (it != r.classes.end()) {
       factory = it->second;
-    } else if (!r.load_tried) {
+    } else if (!r.load_tried && r.classes.empty()) {
+      // Classes registered in-process (tests, a host that links the control)
+      // mean the control is already here: only an empty registry loads it.
       r.load_tried = true;
       try_load = true;
     }
