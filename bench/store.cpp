@@ -123,7 +123,6 @@ void BM_sqlite_raw_scan(benchmark::State& state) {
 
 // PostgreSQL: a table of its own in the database ZURAV_TEST_PG_URI names.
 const char* pg_uri() { return std::getenv("ZURAV_TEST_PG_URI"); }
-std::string pg_table() { return "bench_rows"; }
 
 zurav::store::Connection* pg_store() {
   static std::unique_ptr<zurav::store::Connection> c = []() -> std::unique_ptr<zurav::store::Connection> {

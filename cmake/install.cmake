@@ -38,6 +38,10 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/zuravConfigVersion.cmake
   DESTINATION ${ZURAV_PACKAGE_DIR})
 
+# The pkg-config file finds the prefix from its own place, so that an install
+# with `cmake --install --prefix` elsewhere is described right.
+file(RELATIVE_PATH ZURAV_PC_TO_PREFIX "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" ZURAV_PC_TO_PREFIX "${ZURAV_PC_TO_PREFIX}")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/zurav.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/zurav.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zurav.pc

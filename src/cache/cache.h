@@ -37,12 +37,17 @@ using Routine = void (*)(bool reload);
 // Registers the routine of a cached list, under its entity number (1, 2, 3,
 // 4, 5, 6, 8 or 10). A second registration for the same entity replaces the first.
 void register_routine(int entity, Routine routine);
+// The routine registered for the entity, or null.
+Routine registered_routine(int entity);
 
 // Releases a cached list at unload, whatever the flags.
 using Release = void (*)();
 void register_release(Release release);
-// Runs every registered release (called by DB_UnLoadDataBaseDll).
+// Runs every registered release.
 void release_all();
+// At unload: releases every cached list and clears both flags, so that
+// caching is off after the next load (called by DB_UnLoadDataBaseDll).
+void unload();
 
 // The switch itself (DB_SetCache without the enum types).
 bool set_cache(int mode, int entity);

@@ -1,0 +1,116 @@
+// Class tables: the dispatch index, the cells of data properties, and the
+// SQL of the row actions, made once per dialect.
+#include "class_def.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace zurav::control {
+
+ClassDef::ClassDef(const ClassSpec& spec, std::initializer_list<Member> members)
+    : spec_(spec), members_(members) {
+  DISPID highest = 0;
+  for (const Member& m : members_) {
+    if (m.id < 0) throw std::logic_error(std::string(spec_.name) + ": negative dispatch id");
+    highest = std::max(highest, m.id);
+  }
+  by_id_.assign(static_cast<std::size_t>(highest) + 1, -1);
+  cell_index_.assign(members_.size(), -1);
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const Member& m = members_[i];
+    if (by_id_[static_cast<std::size_t>(m.id)] >= 0) {
+      throw std::logic_error(std::string(spec_.name) + ": dispatch id " + std::to_string(m.id) +
+                             " is listed twice");
+    }
+    by_id_[static_cast<std::size_t>(m.id)] = static_cast<int16_t>(i);
+    if (m.role != Role::Data) continue;
+    const int cell = static_cast<int>(cells_.size());
+    cells_.push_back(i);
+    cell_index_[i] = cell;
+    if (m.column != nullptr) column_cells_.push_back(cell);
+    if (m.key != Key::None) {
+      if (m.column == nullptr) {
+        throw std::logic_error(std::string(spec_.name) + ": key property " + m.name +
+                               " has no column");
+      }
+      key_cells_.push_back(cell);
+    }
+  }
+}
+
+int ClassDef::cell_of(DISPID id) const {
+  const Member* m = find(id);
+  if (m == nullptr || m->role != Role::Data) {
+    throw std::logic_error(std::string(spec_.name) + ": dispatch id " + std::to_string(id) +
+                           " is not a data property");
+  }
+  return cell_of(*m);
+}
+
+const RowSql& ClassDef::sql(const store::Dialect& dialect) const {
+  const std::size_t which = std::strcmp(dialect.name(), "postgresql") == 0 ? 1 : 0;
+  std::call_once(sql_once_[which], [&] { build_sql(dialect, &sql_[which]); });
+  return sql_[which];
+}
+
+namespace {
+
+// "a = ?" for a key column; texts compared without regard to case use the
+// dialect's form.
+std::string key_condition(const store::Dialect& dialect, const Member& m) {
+  if (m.key == Key::GivenCaseless) return dialect.ci_equals(m.column);
+  return std::string(m.column) + " = ?";
+}
+
+// Ordering by a text column in code point order on both stores.
+std::string order_term(const store::Dialect& dialect, const Member& m) {
+  std::string term = m.column;
+  if (m.type == Type::Text && std::strcmp(dialect.name(), "postgresql") == 0) {
+    term += " COLLATE \"C\"";
+  }
+  return term;
+}
+
+}  // namespace
+
+void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
+  if (spec_.table == nullptr || column_cells_.empty()) return;
+  const std::string table = spec_.table;
+  std::string columns;
+  std::string marks;
+  std::string assignments;
+  for (int cell : column_cells_) {
+    const Member& m = cell_member(static_cast<std::size_t>(cell));
+    if (!columns.empty()) {
+      columns += ", ";
+      marks += ", ";
+    }
+    columns += m.column;
+    marks += "?";
+    if (m.key == Key::None) {
+      if (!assignments.empty()) assignments += ", ";
+      assignments += std::string(m.column) + " = ?";
+    }
+  }
+  std::string where;
+  std::string order;
+  for (int cell : key_cells_) {
+    const Member& m = cell_member(static_cast<std::size_t>(cell));
+    if (!where.empty()) {
+      where += " AND ";
+      order += ", ";
+    }
+    where += key_condition(dialect, m);
+    order += order_term(dialect, m);
+  }
+  out->select_one = "SELECT " + columns + " FROM " + table + " WHERE " + where;
+  out->select_all = "SELECT " + columns + " FROM " + table + (order.empty() ? "" : " ORDER BY " + order);
+  out->exists = "SELECT 1 FROM " + table + " WHERE " + where;
+  out->insert = "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+  out->update = assignments.empty() ? std::string()
+                                    : "UPDATE " + table + " SET " + assignments + " WHERE " + where;
+  out->remove = "DELETE FROM " + table + " WHERE " + where;
+}
+
+}  // namespace zurav::control

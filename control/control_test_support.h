@@ -1,0 +1,159 @@
+// Helpers of the control's tests: calls by dispatch id with UTF-8 texts,
+// counted handles, and the site's login.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "support/site_fixture.h"
+#include "utf.h"
+#include "zurav/automation.h"
+
+namespace zurav::control::test {
+
+constexpr const char* kMainControl = "{B64EF938-51EA-11D1-AFA2-0060976A10C1}";
+constexpr const char* kLogin = "{FF40D44C-88C7-11D4-8164-0050DA63D684}";
+constexpr const char* kConnection = "{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}";
+constexpr const char* kCompany = "{7AA92644-2F3F-4F34-8BF7-5194E500BA18}";
+constexpr const char* kCompanyType = "{7A1C403F-ED4E-4DE2-A450-8860588782F9}";
+constexpr const char* kPerson = "{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}";
+
+// Argument builders. The argument list owns what they make.
+inline VARIANT I2(int16_t v) { VARIANT a; VariantInit(&a); a.vt = VT_I2; a.iVal = v; return a; }
+inline VARIANT I4(int32_t v) { VARIANT a; VariantInit(&a); a.vt = VT_I4; a.lVal = v; return a; }
+inline VARIANT Text(const std::string& utf8) {
+  VARIANT a; VariantInit(&a); a.vt = VT_BSTR; a.bstrVal = bstr_from_utf8(utf8); return a;
+}
+inline VARIANT Absent() { VARIANT a; VariantInit(&a); a.vt = VT_BSTR; a.bstrVal = nullptr; return a; }
+inline VARIANT Disp(IDispatch* o) {
+  if (o != nullptr) o->AddRef();
+  VARIANT a; VariantInit(&a); a.vt = VT_DISPATCH; a.pdispVal = o; return a;
+}
+inline VARIANT OutI4(int32_t* p) { VARIANT a; VariantInit(&a); a.vt = VT_BYREF | VT_I4; a.plVal = p; return a; }
+inline VARIANT OutBool(VARIANT_BOOL* p) { VARIANT a; VariantInit(&a); a.vt = VT_BYREF | VT_BOOL; a.pboolVal = p; return a; }
+inline VARIANT OutText(BSTR* p) { VARIANT a; VariantInit(&a); a.vt = VT_BYREF | VT_BSTR; a.pbstrVal = p; return a; }
+
+// The answer of one Invoke.
+struct Answer {
+  HRESULT hr = S_OK;
+  VARIANT value;
+  Answer() { VariantInit(&value); }
+  Answer(const Answer&) = delete;
+  Answer(Answer&& o) noexcept : hr(o.hr), value(o.value) { VariantInit(&o.value); }
+  ~Answer() { VariantClear(&value); }
+  int32_t number() const {
+    switch (value.vt) {
+      case VT_I2: return value.iVal;
+      case VT_I4: return value.lVal;
+      case VT_BOOL: return value.boolVal;
+      default: ADD_FAILURE() << "not a number: vt " << value.vt << ", hr " << std::hex << hr; return -99999;
+    }
+  }
+  std::string text() const {
+    if (value.vt != VT_BSTR) {
+      ADD_FAILURE() << "not a text: vt " << value.vt;
+      return {};
+    }
+    return utf8_from_bstr(value.bstrVal);
+  }
+  // Takes the object out (the caller releases it); null for VT_EMPTY.
+  IDispatch* take_object() {
+    if (value.vt != VT_DISPATCH) return nullptr;
+    IDispatch* o = value.pdispVal;
+    VariantInit(&value);
+    return o;
+  }
+};
+
+inline Answer invoke(IDispatch* o, DISPID id, uint16_t flags, std::initializer_list<VARIANT> args) {
+  std::vector<VARIANT> list(args);
+  DISPPARAMS p{list.empty() ? nullptr : list.data(), static_cast<uint32_t>(list.size())};
+  Answer a;
+  a.hr = o->Invoke(id, flags, &p, &a.value);
+  for (VARIANT& v : list) VariantClear(&v);
+  return a;
+}
+
+// A counted handle: one reference, released at the end.
+class Obj {
+ public:
+  Obj() = default;
+  explicit Obj(const char* clsid) {
+    const HRESULT hr = automation::create_object(clsid, &o_);
+    EXPECT_EQ(hr, S_OK) << "creating " << clsid;
+  }
+  static Obj adopt(IDispatch* o) { Obj h; h.o_ = o; return h; }
+  Obj(Obj&& other) noexcept : o_(other.o_) { other.o_ = nullptr; }
+  Obj& operator=(Obj&& other) noexcept {
+    std::swap(o_, other.o_);
+    return *this;
+  }
+  Obj(const Obj&) = delete;
+  ~Obj() { reset(); }
+  void reset() {
+    if (o_ != nullptr) o_->Release();
+    o_ = nullptr;
+  }
+  IDispatch* get() const { return o_; }
+  explicit operator bool() const { return o_ != nullptr; }
+
+  Answer call(DISPID id, std::initializer_list<VARIANT> args = {}) const {
+    return invoke(o_, id, DISPATCH_METHOD, args);
+  }
+  Answer get(DISPID id) const { return invoke(o_, id, DISPATCH_PROPERTYGET, {}); }
+  HRESULT put(DISPID id, VARIANT v) const { return invoke(o_, id, DISPATCH_PROPERTYPUT, {v}).hr; }
+
+  int32_t number(DISPID id, std::initializer_list<VARIANT> args = {}) const {
+    Answer a = call(id, args);
+    EXPECT_EQ(a.hr, S_OK) << "dispatch id " << id;
+    return a.number();
+  }
+  int32_t get_i4(DISPID id) const {
+    Answer a = get(id);
+    EXPECT_EQ(a.hr, S_OK) << "dispatch id " << id;
+    return a.number();
+  }
+  std::string get_text(DISPID id) const {
+    Answer a = get(id);
+    EXPECT_EQ(a.hr, S_OK) << "dispatch id " << id;
+    return a.text();
+  }
+  std::string call_text(DISPID id) const {
+    Answer a = call(id);
+    EXPECT_EQ(a.hr, S_OK) << "dispatch id " << id;
+    return a.text();
+  }
+  void set(DISPID id, VARIANT v) const { EXPECT_EQ(put(id, v), S_OK) << "dispatch id " << id; }
+
+ private:
+  IDispatch* o_ = nullptr;
+};
+
+// A login that VerifyLogin accepted with the site's credentials.
+inline Obj verified_login(const testing::TempSite& site) {
+  Obj login(kLogin);
+  EXPECT_EQ(login.number(2, {Text(site.login_name()), Text(site.login_key())}), 0);
+  return login;
+}
+
+// The dispatch ids of the entity classes' common members.
+struct Ids {
+  DISPID execute, error_text, reset, next, login, has_dependents, replace;
+};
+constexpr Ids kCompanyIds{17, 18, 19, 20, 23, 26, 27};
+constexpr Ids kCompanyTypeIds{1, 2, 3, 4, 7, 11, 12};
+constexpr Ids kPersonIds{1, 2, 3, 4, 7, 19, 20};
+constexpr DISPID kConnectionProperty = 100;
+
+// An entity object, reset, with Login put.
+inline Obj entity(const char* clsid, const Ids& ids, IDispatch* login) {
+  Obj o(clsid);
+  o.number(ids.reset);
+  if (login != nullptr) o.set(ids.login, Disp(login));
+  return o;
+}
+
+}  // namespace zurav::control::test

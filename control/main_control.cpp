@@ -1,0 +1,212 @@
+// The main control: the default store connection, its transaction, the
+// site's database id and software features, and the last error.
+#include "classes.h"
+#include "fault_plan.h"
+#include "object.h"
+#include "status.h"
+
+namespace zurav::control {
+namespace {
+
+Site& site() { return Site::instance(); }
+
+// A failure of a main-control member: recorded as the last error.
+int16_t failed(int16_t status, int32_t code, const std::string& text) {
+  site().set_error(code, text);
+  return status;
+}
+
+// Runs `work` on the default connection (opening the site when needed);
+// store and settings failures become statuses and the last error.
+template <class Work>
+int16_t on_default(Object& self, Work&& work) {
+  store::Connection* connection = nullptr;
+  try {
+    connection = &site().connection();
+    return work(*connection);
+  } catch (const store::StoreError& e) {
+    return self.store_failure(e, connection);
+  } catch (const SiteError& e) {
+    return self.site_failure(e.code(), e.what());
+  }
+}
+
+HRESULT close_connection(Object&, Call& call) {
+  site().close();
+  result_i2(call, status::kOk);
+  return S_OK;
+}
+
+HRESULT start_transaction(Object& self, Call& call) {
+  result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
+              if (c.in_transaction()) {
+                return failed(status::kFailure, error_code::kFailure,
+                              "a transaction of the main control is already open");
+              }
+              c.begin();
+              return status::kOk;
+            }));
+  return S_OK;
+}
+
+HRESULT commit_transaction(Object& self, Call& call) {
+  if (!site().connection_open()) {
+    result_i2(call, failed(status::kFailure, error_code::kFailure,
+                           "no transaction of the main control is open"));
+    return S_OK;
+  }
+  result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
+              if (!c.in_transaction()) {
+                return failed(status::kFailure, error_code::kFailure,
+                              "no transaction of the main control is open");
+              }
+              try {
+                c.commit();
+              } catch (...) {
+                c.rollback();
+                throw;
+              }
+              return status::kOk;
+            }));
+  return S_OK;
+}
+
+HRESULT rollback_transaction(Object& self, Call& call) {
+  if (!site().connection_open()) {
+    result_i2(call, failed(status::kFailure, error_code::kFailure,
+                           "no transaction of the main control is open"));
+    return S_OK;
+  }
+  result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
+              if (!c.in_transaction()) {
+                return failed(status::kFailure, error_code::kFailure,
+                              "no transaction of the main control is open");
+              }
+              c.rollback();
+              return status::kOk;
+            }));
+  return S_OK;
+}
+
+// GetDatabaseID(int32 out).
+HRESULT get_database_id(Object& self, Call& call) {
+  int32_t id = 0;
+  const int16_t s = on_default(self, [&](store::Connection&) -> int16_t {
+    id = site().database_id();
+    return status::kOk;
+  });
+  const HRESULT hr = out_i4(call, 0, id);
+  if (FAILED(hr)) return hr;
+  result_i2(call, s);
+  return S_OK;
+}
+
+// VerifyConnection: 0 when the default connection can run a statement now;
+// 1 when it is closed or lost (a lost one is dropped, the last error is -7).
+HRESULT verify_connection(Object&, Call& call) {
+  if (!site().connection_open()) {
+    result_i2(call, 1);
+    return S_OK;
+  }
+  store::Connection& c = site().connection();
+  bool alive = false;
+  try {
+    alive = c.alive();
+  } catch (const store::StoreError&) {
+    alive = false;
+  }
+  if (!alive) {
+    site().connection_lost(&c);
+    failed(1, error_code::kConnectionLost,
+           "the connection to the store was lost; reopen the connection");
+  }
+  result_i2(call, alive ? 0 : 1);
+  return S_OK;
+}
+
+// OpenConnection(location, user, password): opens the default connection
+// afresh, reading the settings again. An absent or empty location is the
+// settings' store; a user and password cannot be given here (a PostgreSQL
+// location carries its own).
+HRESULT open_connection(Object& self, Call& call) {
+  std::string texts[3];
+  for (uint32_t i = 0; i < 3; ++i) {
+    const HRESULT hr = arg_text(call, i, &texts[i]);
+    if (FAILED(hr)) return hr;
+  }
+  if (!texts[1].empty() || !texts[2].empty()) {
+    result_i2(call, failed(status::kFailure, error_code::kFailure,
+                           "OpenConnection takes no user or password: the store location "
+                           "carries them; pass absent strings"));
+    return S_OK;
+  }
+  int16_t s = status::kOk;
+  try {
+    site().reopen(texts[0]);
+    site().clear_error();
+  } catch (const store::StoreError& e) {
+    s = self.store_failure(e, nullptr);
+  } catch (const SiteError& e) {
+    s = self.site_failure(e.code(), e.what());
+  }
+  result_i2(call, s);
+  return S_OK;
+}
+
+// GetError(string out, int32 out): the last error's text and code.
+HRESULT get_error(Object&, Call& call) {
+  int32_t code = site().error_code();
+  if (faults::armed()) faults::forced_error_code(&code);
+  HRESULT hr = out_text(call, 0, site().error_text());
+  if (SUCCEEDED(hr)) hr = out_i4(call, 1, code);
+  if (FAILED(hr)) return hr;
+  result_i2(call, status::kOk);
+  return S_OK;
+}
+
+// GetSWFeature(int32 feature, boolean out).
+HRESULT get_sw_feature(Object& self, Call& call) {
+  int32_t feature = 0;
+  HRESULT hr = arg_i4(call, 0, &feature);
+  if (FAILED(hr)) return hr;
+  bool enabled = false;
+  const int16_t s = on_default(self, [&](store::Connection&) -> int16_t {
+    enabled = site().feature(feature);
+    return status::kOk;
+  });
+  hr = out_bool(call, 1, enabled);
+  if (FAILED(hr)) return hr;
+  result_i2(call, s);
+  return S_OK;
+}
+
+// GetNullValue(int32 out).
+HRESULT get_null_value(Object&, Call& call) {
+  const HRESULT hr = out_i4(call, 0, kNullValue);
+  if (FAILED(hr)) return hr;
+  result_i2(call, status::kOk);
+  return S_OK;
+}
+
+}  // namespace
+
+const ClassDef& main_control_class() {
+  static const ClassSpec spec{"{B64EF938-51EA-11D1-AFA2-0060976A10C1}", "main control",
+                              "main control", Shape::MainControl, nullptr, nullptr, nullptr};
+  static const ClassDef def(
+      spec, {
+                custom(2, "CloseConnection", Kind::Method, Type::I2, &close_connection),
+                custom(3, "StartTransaction", Kind::Method, Type::I2, &start_transaction),
+                custom(4, "CommitTransaction", Kind::Method, Type::I2, &commit_transaction),
+                custom(5, "RollbackTransaction", Kind::Method, Type::I2, &rollback_transaction),
+                custom(11, "GetDatabaseID", Kind::Method, Type::I2, &get_database_id, 1, 1),
+                custom(60, "VerifyConnection", Kind::Method, Type::I2, &verify_connection),
+                custom(61, "OpenConnection", Kind::Method, Type::I2, &open_connection, 0, 3),
+                custom(62, "GetError", Kind::Method, Type::I2, &get_error, 2, 2),
+                custom(94, "GetSWFeature", Kind::Method, Type::I2, &get_sw_feature, 2, 2),
+                custom(175, "GetNullValue", Kind::Method, Type::I2, &get_null_value, 1, 1),
+            });
+  return def;
+}
+
+}  // namespace zurav::control

@@ -1,0 +1,411 @@
+// The generic Invoke every class of the control is served by: the member is
+// looked up in the class table by dispatch id, the fault plan is consulted,
+// and the member's role decides what happens.
+#include "object.h"
+
+#include <atomic>
+#include <new>
+
+#include "call.h"
+#include "fault_plan.h"
+#include "status.h"
+#include "testing.h"
+#include "utf.h"
+
+namespace zurav::control {
+namespace {
+
+std::atomic<long> g_live{0};
+
+}  // namespace
+
+// --- Objects --------------------------------------------------------------------
+
+long live_count() { return g_live.load(std::memory_order_relaxed); }
+
+Object* make_object(const ClassDef& def) {
+  switch (def.spec().shape) {
+    case Shape::Login: return new_login_object(def);
+    case Shape::Connection: return new_connection_object(def);
+    case Shape::Entity:
+    case Shape::MainControl: break;
+  }
+  return new Object(def);
+}
+
+IDispatch* create_for_registry(const ClassDef& def) {
+  if (faults::armed() && faults::creation_fails(def.clsid())) return nullptr;
+  try {
+    return make_object(def);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+Object::Object(const ClassDef& def) : def_(def), cells_(def.cell_count()) {
+  g_live.fetch_add(1, std::memory_order_relaxed);
+}
+
+Object::~Object() {
+  if (login_ != nullptr) login_->Release();
+  if (connection_ != nullptr) connection_->Release();
+  g_live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint32_t Object::AddRef() { return ++refs_; }
+
+uint32_t Object::Release() {
+  const uint32_t left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+void Object::reset_data() {
+  for (Cell& c : cells_) {
+    c.number = 0;
+    c.real = 0;
+    c.text.clear();
+    c.put = false;
+  }
+  close_result();
+  error_text_.clear();
+}
+
+void Object::open_result(std::vector<Row> rows) {
+  rows_ = std::move(rows);
+  cursor_ = 0;
+  result_open_ = true;
+  if (!rows_.empty()) load_row(rows_.front());
+}
+
+void Object::close_result() {
+  rows_.clear();
+  cursor_ = 0;
+  result_open_ = false;
+}
+
+void Object::load_row(Row& row) {
+  const std::vector<int>& columns = def_.column_cells();
+  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
+    Cell& target = cells_[static_cast<std::size_t>(columns[i])];
+    target.number = row[i].number;
+    target.real = row[i].real;
+    target.text = std::move(row[i].text);
+  }
+}
+
+bool Object::logged_in() const {
+  if (login_ == nullptr) return false;
+  const Object* login = dynamic_cast<const Object*>(login_);
+  return login != nullptr && login->verified_login();
+}
+
+void Object::set_login(IDispatch* login) {
+  if (login != nullptr) login->AddRef();
+  if (login_ != nullptr) login_->Release();
+  login_ = login;
+}
+
+void Object::set_connection(IDispatch* connection) {
+  if (connection != nullptr) connection->AddRef();
+  if (connection_ != nullptr) connection_->Release();
+  connection_ = connection;
+}
+
+store::Connection& Object::store_connection() {
+  if (connection_ != nullptr) {
+    store::Connection* own = static_cast<Object*>(connection_)->own_store();
+    if (own == nullptr) {
+      throw SiteError(error_code::kFailure,
+                      "the connection object put in Connection is not open; run its "
+                      "OpenConnection first");
+    }
+    return *own;
+  }
+  if (login_ != nullptr) {
+    if (Object* login = dynamic_cast<Object*>(login_)) {
+      if (store::Connection* own = login->own_store()) return *own;
+    }
+  }
+  return Site::instance().connection();
+}
+
+int16_t Object::fail(int16_t status, const std::string& text) {
+  error_text_ = text;
+  return status;
+}
+
+int16_t Object::store_failure(const store::StoreError& error, store::Connection* connection) {
+  int32_t code = error_code::kFailure;
+  int16_t answer = status::kStoreFailure;
+  std::string text;
+  switch (error.kind()) {
+    case store::ErrorKind::Busy:
+      code = error_code::kBusy;
+      text = std::string("the row was busy: another seat holds a lock on it; try again (") +
+             error.what() + ")";
+      break;
+    case store::ErrorKind::Timeout:
+      code = error_code::kTimeout;
+      text = std::string("the store did not answer in time; try again (") + error.what() + ")";
+      break;
+    case store::ErrorKind::ConnectionLost:
+      code = error_code::kConnectionLost;
+      text = std::string("the connection to the store was lost; reopen the connection (") +
+             error.what() + ")";
+      Site::instance().connection_lost(connection);
+      break;
+    case store::ErrorKind::Constraint:
+      code = error_code::kConstraint;
+      text = std::string("the store refused the change: ") + error.what();
+      break;
+    case store::ErrorKind::Io:
+      code = error_code::kIo;
+      text = std::string("the store could not read or write: ") + error.what();
+      break;
+    case store::ErrorKind::CannotOpen:
+      code = error_code::kCannotOpen;
+      text = std::string("the store cannot be opened: ") + error.what();
+      break;
+    case store::ErrorKind::NotADatabase:
+    case store::ErrorKind::SchemaTooNew:
+      code = error_code::kNotADatabase;
+      text = std::string("the store cannot be used: ") + error.what();
+      break;
+    case store::ErrorKind::Misuse:
+      answer = status::kFailure;
+      text = std::string("internal error of the database control: ") + error.what();
+      break;
+  }
+  Site::instance().set_error(code, text);
+  return fail(answer, text);
+}
+
+int16_t Object::site_failure(int32_t code, const std::string& text) {
+  Site::instance().set_error(code, text);
+  return fail(status::kFailure, text);
+}
+
+int16_t Object::memory_failure() {
+  return site_failure(error_code::kFailure, "not enough memory");
+}
+
+// --- Invoke ---------------------------------------------------------------------
+
+HRESULT Object::Invoke(DISPID id, uint16_t flags, DISPPARAMS* params, VARIANT* result) {
+  const Member* member = def_.find(id);
+  if (member == nullptr) return DISP_E_MEMBERNOTFOUND;
+  DISPPARAMS none{nullptr, 0};
+  if (params == nullptr) params = &none;
+  if (params->cArgs > 0 && params->rgvarg == nullptr) return E_POINTER;
+  Call call{flags, params, result, member};
+  if (faults::armed()) {
+    HRESULT hr = S_OK;
+    if (planned_fault(call, &hr)) return hr;
+  }
+  const bool wants_put = (flags & DISPATCH_PROPERTYPUT) != 0;
+  const bool wants_get = (flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD)) != 0;
+  try {
+    switch (member->kind) {
+      case Kind::Property:
+        if (wants_put) return put(call);
+        if (wants_get) return get(call);
+        break;
+      case Kind::Get:
+        if (wants_get && !wants_put) return get(call);
+        break;
+      case Kind::Put:
+        if (wants_put) return put(call);
+        break;
+      case Kind::Method:
+        if (wants_get && !wants_put) return method(call);
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return DISP_E_MEMBERNOTFOUND;
+}
+
+bool Object::planned_fault(Call& call, HRESULT* hr) {
+  const Member& m = *call.member;
+  if (faults::member_removed(def_.clsid(), m.id)) {
+    *hr = DISP_E_MEMBERNOTFOUND;
+    return true;
+  }
+  // Execute and Next have faults of their own (see method()); a planned
+  // method result applies to the rest of the methods and gets with a result.
+  if (m.role == Role::Data || m.kind == Kind::Put) return false;
+  faults::Answer answer;
+  if (!faults::method(def_.clsid(), m.id, &answer)) return false;
+  zero_out_arguments(call);
+  if (def_.spec().shape == Shape::MainControl) {
+    int32_t code = error_code::kFailure;
+    faults::forced_error_code(&code);
+    Site::instance().set_error(code, answer.text);
+  } else {
+    error_text_ = answer.text;
+  }
+  switch (m.type) {
+    case Type::I2: result_i2(call, static_cast<int16_t>(answer.value)); break;
+    case Type::I4: result_i4(call, answer.value); break;
+    case Type::Bool: {
+      VARIANT v;
+      VariantInit(&v);
+      v.vt = VT_BOOL;
+      v.boolVal = answer.value != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+      set_result(call, v);
+      break;
+    }
+    case Type::Text: result_text(call, answer.text); break;
+    case Type::Object: result_object(call, nullptr); break;
+    case Type::R8:
+    case Type::None: break;
+  }
+  *hr = S_OK;
+  return true;
+}
+
+HRESULT Object::put(Call& call) {
+  const Member& m = *call.member;
+  if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
+  switch (m.role) {
+    case Role::Data: {
+      Cell& target = cells_[static_cast<std::size_t>(def_.cell_of(m))];
+      VARIANT v;
+      HRESULT hr = S_OK;
+      switch (m.type) {
+        case Type::I2:
+          hr = coerce(call.arg(0), VT_I2, &v);
+          if (SUCCEEDED(hr)) target.number = v.iVal;
+          break;
+        case Type::I4:
+          hr = coerce(call.arg(0), VT_I4, &v);
+          if (SUCCEEDED(hr)) target.number = v.lVal;
+          break;
+        case Type::Bool:
+          hr = coerce(call.arg(0), VT_BOOL, &v);
+          if (SUCCEEDED(hr)) target.number = v.boolVal != 0 ? 1 : 0;
+          break;
+        case Type::R8:
+          hr = coerce(call.arg(0), VT_R8, &v);
+          if (SUCCEEDED(hr)) target.real = v.dblVal;
+          break;
+        case Type::Text:
+          hr = arg_text(call, 0, &target.text);
+          break;
+        case Type::Object:
+        case Type::None:
+          hr = DISP_E_TYPEMISMATCH;
+          break;
+      }
+      if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;
+      target.put = true;
+      return S_OK;
+    }
+    case Role::Login: {
+      IDispatch* object = nullptr;
+      const HRESULT hr = arg_object(call, 0, &object);
+      if (FAILED(hr)) return hr;
+      set_login(object);
+      return S_OK;
+    }
+    case Role::Connection: {
+      IDispatch* object = nullptr;
+      const HRESULT hr = arg_object(call, 0, &object);
+      if (FAILED(hr)) return hr;
+      if (object != nullptr) {
+        const Object* ours = dynamic_cast<const Object*>(object);
+        if (ours == nullptr || ours->def().spec().shape != Shape::Connection) {
+          return DISP_E_TYPEMISMATCH;
+        }
+      }
+      set_connection(object);
+      return S_OK;
+    }
+    case Role::Custom:
+      return m.handler(*this, call);
+    default:
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+HRESULT Object::get(Call& call) {
+  const Member& m = *call.member;
+  if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
+  if (m.role == Role::Custom) return m.handler(*this, call);
+  if (m.role != Role::Data) return DISP_E_MEMBERNOTFOUND;
+  const Cell& c = cells_[static_cast<std::size_t>(def_.cell_of(m))];
+  VARIANT v;
+  VariantInit(&v);
+  switch (m.type) {
+    case Type::I2: v.vt = VT_I2; v.iVal = static_cast<int16_t>(c.number); break;
+    case Type::I4: v.vt = VT_I4; v.lVal = static_cast<int32_t>(c.number); break;
+    case Type::Bool: v.vt = VT_BOOL; v.boolVal = c.number ? VARIANT_TRUE : VARIANT_FALSE; break;
+    case Type::R8: v.vt = VT_R8; v.dblVal = c.real; break;
+    case Type::Text:
+      if (call.result == nullptr) return S_OK;
+      v.vt = VT_BSTR;
+      v.bstrVal = bstr_from_utf8(c.text);
+      if (v.bstrVal == nullptr) return E_OUTOFMEMORY;
+      break;
+    case Type::Object:
+    case Type::None:
+      break;
+  }
+  set_result(call, v);
+  return S_OK;
+}
+
+HRESULT Object::method(Call& call) {
+  const Member& m = *call.member;
+  switch (m.role) {
+    case Role::Execute: {
+      if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
+      int16_t action = 0;
+      const HRESULT hr = arg_i2(call, 0, &action);
+      if (FAILED(hr)) return hr;
+      faults::Answer answer;
+      if (faults::armed() && faults::execute(def_.clsid(), action, &answer)) {
+        error_text_ = answer.text;
+        result_i2(call, static_cast<int16_t>(answer.value));
+        return S_OK;
+      }
+      result_i2(call, execute(action));
+      return S_OK;
+    }
+    case Role::Next: {
+      if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
+      faults::Answer answer;
+      if (faults::armed() && faults::next(def_.clsid(), &answer)) {
+        error_text_ = answer.text;
+        result_i2(call, static_cast<int16_t>(answer.value));
+        return S_OK;
+      }
+      result_i2(call, next());
+      return S_OK;
+    }
+    case Role::Reset:
+      if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
+      reset_data();
+      result_i2(call, status::kOk);
+      return S_OK;
+    case Role::ErrorText:
+      if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
+      result_text(call, error_text_);
+      return S_OK;
+    case Role::Custom:
+      if (call.count() < m.min_args || call.count() > m.max_args) return DISP_E_BADPARAMCOUNT;
+      return m.handler(*this, call);
+    default:
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+}  // namespace zurav::control
+
+namespace zurav::control::testing {
+
+long live_objects() { return live_count(); }
+
+}  // namespace zurav::control::testing

@@ -1,0 +1,153 @@
+// The object of every class of the control: a counted dispatch object whose
+// Invoke looks the dispatch id up in its class table and serves the member
+// generically (object.cpp); row actions are in rows.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "call.h"
+#include "class_def.h"
+#include "store/store.h"
+#include "zurav/automation.h"
+
+namespace zurav::control {
+
+// The value of one data property. Integers (I2, I4, Bool) sit in `number`,
+// R8 in `real`, texts in `text` as UTF-8.
+struct Cell {
+  int64_t number = 0;
+  double real = 0;
+  std::string text;
+  bool put = false;  // put by the caller since the last Reset
+};
+
+typedef std::vector<Cell> Row;  // the column cells of one stored row, in column order
+
+class Object : public IDispatch {
+ public:
+  explicit Object(const ClassDef& def);
+
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HRESULT Invoke(DISPID id, uint16_t flags, DISPPARAMS* params, VARIANT* result) override;
+
+  const ClassDef& def() const { return def_; }
+
+  // Data properties.
+  Cell& cell(int index) { return cells_[static_cast<std::size_t>(index)]; }
+  const Cell& cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
+  Cell& cell_by_id(DISPID id) { return cell(def_.cell_of(id)); }
+  // Reset: clears data properties, the open result and the error text.
+  void reset_data();
+
+  // The generic actions (rows.cpp), with the login check and the store's
+  // failures turned into statuses.
+  int16_t execute(int16_t action);
+  int16_t next();
+
+  // The open result of the last select.
+  std::vector<Row>& rows() { return rows_; }
+  void open_result(std::vector<Row> rows);  // loads the first row
+  void close_result();
+  // Copies a row's values into the column cells.
+  void load_row(Row& row);
+
+  // Whether Login holds a login that counts as verified now.
+  bool logged_in() const;
+  IDispatch* login() const { return login_; }
+  IDispatch* connection() const { return connection_; }
+  void set_login(IDispatch* login);
+  void set_connection(IDispatch* connection);
+
+  // A login class answers whether it is verified; an IConnection answers
+  // whether it is open and gives its store connection.
+  virtual bool verified_login() const { return false; }
+  virtual store::Connection* own_store() { return nullptr; }
+
+  // The store connection this object's statements run on: the Connection
+  // put, else the Login's when that is an open IConnection, else the
+  // default one. Throws SiteError or store::StoreError.
+  store::Connection& store_connection();
+
+  std::string& error_text() { return error_text_; }
+  // Sets the error text and answers `status`.
+  int16_t fail(int16_t status, const std::string& text);
+
+  // Runs `work(connection)` on the object's store connection; a store or
+  // site failure becomes a status, the ErrorText and the main control's
+  // last error.
+  template <class Work>
+  int16_t guarded(Work&& work);
+
+  // A store failure on `connection` (null when none was reached): status 5
+  // (4 for a programming error) with a clear ErrorText, recorded as the main
+  // control's last error; a lost default connection is dropped.
+  int16_t store_failure(const store::StoreError& error, store::Connection* connection);
+  // A failure of the site (settings): status 4, recorded as the last error.
+  int16_t site_failure(int32_t code, const std::string& text);
+  int16_t memory_failure();
+
+ protected:
+  ~Object() override;
+
+ private:
+  HRESULT put(Call& call);
+  HRESULT get(Call& call);
+  HRESULT method(Call& call);
+  bool planned_fault(Call& call, HRESULT* hr);
+
+  const ClassDef& def_;
+  uint32_t refs_ = 1;
+  std::vector<Cell> cells_;
+  std::vector<Row> rows_;
+  std::size_t cursor_ = 0;
+  bool result_open_ = false;
+  IDispatch* login_ = nullptr;
+  IDispatch* connection_ = nullptr;
+  std::string error_text_;
+};
+
+}  // namespace zurav::control
+
+#include "site.h"
+
+namespace zurav::control {
+
+template <class Work>
+int16_t Object::guarded(Work&& work) {
+  store::Connection* used = nullptr;
+  try {
+    used = &store_connection();
+    return work(*used);
+  } catch (const store::StoreError& e) {
+    return store_failure(e, used);
+  } catch (const SiteError& e) {
+    return site_failure(e.code(), e.what());
+  } catch (const std::bad_alloc&) {
+    return memory_failure();
+  }
+}
+
+// Makes an object of the class (the creation the class factory does, and
+// what a class's own code uses for objects it hands out). Counts it live.
+Object* make_object(const ClassDef& def);
+
+// The class factory registered for a class: honours the fault plan's failed
+// creations.
+IDispatch* create_for_registry(const ClassDef& def);
+
+template <const ClassDef& (*Def)()>
+IDispatch* factory() {
+  return create_for_registry(Def());
+}
+
+// The objects of the login and connection classes (login.cpp, connection.cpp).
+Object* new_login_object(const ClassDef& def);
+Object* new_connection_object(const ClassDef& def);
+
+// Objects alive now.
+long live_count();
+
+}  // namespace zurav::control

@@ -1,0 +1,201 @@
+// The reference registry and the two members answered from it.
+#include "references.h"
+
+#include <cstring>
+
+#include "rows.h"
+#include "status.h"
+
+namespace zurav::control {
+
+const std::vector<Reference>& references() {
+  static const std::vector<Reference> table{
+      // A person belongs to a company.
+      {"zv_person", {"company_id", "company_pub_id"}, "zv_company", {"id", "pub_id"}, false},
+      // A company is of a company type (by code, without regard to case).
+      {"zv_company", {"type"}, "zv_company_type", {"code"}, true},
+  };
+  return table;
+}
+
+namespace {
+
+struct KeyPart {
+  const char* referring_column;
+  const Member* member;  // the referred class's key property
+  int cell;
+};
+
+// Matches the reference's key columns to the class's key properties.
+std::vector<KeyPart> key_parts(const Reference& ref, const ClassDef& def) {
+  std::vector<KeyPart> parts;
+  for (std::size_t i = 0; i < ref.key_columns.size() && ref.key_columns[i] != nullptr; ++i) {
+    for (int k : def.key_cells()) {
+      const Member& m = def.cell_member(static_cast<std::size_t>(k));
+      if (std::strcmp(m.column, ref.key_columns[i]) == 0) {
+        parts.push_back(KeyPart{ref.referring_columns[i], &m, k});
+      }
+    }
+  }
+  return parts;
+}
+
+std::string condition(const store::Dialect& dialect, const Reference& ref,
+                      const std::vector<KeyPart>& parts) {
+  std::string where;
+  for (const KeyPart& p : parts) {
+    if (!where.empty()) where += " AND ";
+    where += ref.caseless && p.member->type == Type::Text ? dialect.ci_equals(p.referring_column)
+                                                          : std::string(p.referring_column) + " = ?";
+  }
+  return where;
+}
+
+void bind_value(store::Statement& statement, int index, const Member& m, const Cell& value) {
+  if (m.type == Type::Text) {
+    statement.bind_text(index, value.text);
+  } else {
+    statement.bind_int(index, value.number);
+  }
+}
+
+bool refers_to(const Object& self, const char* table) {
+  return self.def().spec().table != nullptr && std::strcmp(self.def().spec().table, table) == 0;
+}
+
+// Runs `work` inside a transaction of its own, or inside a savepoint when
+// the connection already has a transaction open.
+template <class Work>
+void atomically(store::Connection& connection, Work&& work) {
+  const bool nested = connection.in_transaction();
+  if (nested) {
+    connection.exec("SAVEPOINT zv_replace");
+  } else {
+    connection.begin();
+  }
+  try {
+    work();
+    if (nested) {
+      connection.exec("RELEASE SAVEPOINT zv_replace");
+    } else {
+      connection.commit();
+    }
+  } catch (...) {
+    if (nested) {
+      try {
+        connection.exec("ROLLBACK TO SAVEPOINT zv_replace");
+        connection.exec("RELEASE SAVEPOINT zv_replace");
+      } catch (...) {
+        // The outer transaction is broken too; its owner rolls it back.
+      }
+    } else {
+      connection.rollback();
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
+HRESULT has_dependents(Object& self, Call& call) {
+  self.error_text().clear();
+  if (!self.logged_in()) {
+    self.fail(status::kFailure, "not logged in");
+    result_i4(call, -1);
+    return S_OK;
+  }
+  int32_t found = 0;
+  const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
+    for (const Reference& ref : references()) {
+      if (!refers_to(self, ref.referred_table)) continue;
+      const std::vector<KeyPart> parts = key_parts(ref, self.def());
+      store::StatementLease probe =
+          connection.prepare(std::string("SELECT 1 FROM ") + ref.referring_table + " WHERE " +
+                             condition(connection.dialect(), ref, parts) + " LIMIT 1");
+      int index = 1;
+      for (const KeyPart& p : parts) bind_value(*probe, index++, *p.member, self.cell(p.cell));
+      if (probe->step()) {
+        found = 1;
+        break;
+      }
+    }
+    return status::kOk;
+  });
+  result_i4(call, s == status::kOk ? found : -1);
+  return S_OK;
+}
+
+HRESULT replace_references(Object& self, Call& call) {
+  const ClassDef& def = self.def();
+  const std::vector<int>& keys = def.key_cells();
+  if (call.count() != keys.size()) return DISP_E_BADPARAMCOUNT;
+  // The new key, one argument per key property in key order.
+  std::vector<Cell> target(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(keys[i]));
+    HRESULT hr = S_OK;
+    if (m.type == Type::Text) {
+      hr = arg_text(call, static_cast<uint32_t>(i), &target[i].text);
+    } else {
+      int32_t v = 0;
+      hr = arg_i4(call, static_cast<uint32_t>(i), &v);
+      target[i].number = v;
+    }
+    if (FAILED(hr)) return hr;
+  }
+  self.error_text().clear();
+  if (!self.logged_in()) {
+    result_i2(call, self.fail(status::kFailure, "not logged in"));
+    return S_OK;
+  }
+  std::string target_text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(keys[i]));
+    if (!target_text.empty()) target_text += ", ";
+    target_text += std::string(m.name) + " " +
+                   (m.type == Type::Text ? "\"" + target[i].text + "\""
+                                         : std::to_string(target[i].number));
+  }
+  const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
+    // The new key must name a stored row: references never point at nothing.
+    {
+      store::StatementLease exists = connection.prepare(def.sql(connection.dialect()).exists);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        bind_value(*exists, static_cast<int>(i) + 1,
+                   def.cell_member(static_cast<std::size_t>(keys[i])), target[i]);
+      }
+      if (!exists->step()) {
+        return self.fail(status::kNoRow, std::string("no ") + def.spec().label + " with " +
+                                             target_text + " to refer to instead");
+      }
+    }
+    atomically(connection, [&] {
+      for (const Reference& ref : references()) {
+        if (!refers_to(self, ref.referred_table)) continue;
+        const std::vector<KeyPart> parts = key_parts(ref, def);
+        std::string assignments;
+        for (const KeyPart& p : parts) {
+          if (!assignments.empty()) assignments += ", ";
+          assignments += std::string(p.referring_column) + " = ?";
+        }
+        store::StatementLease rewrite = connection.prepare(
+            std::string("UPDATE ") + ref.referring_table + " SET " + assignments + " WHERE " +
+            condition(connection.dialect(), ref, parts));
+        int index = 1;
+        for (const KeyPart& p : parts) {
+          for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == p.cell) bind_value(*rewrite, index, *p.member, target[i]);
+          }
+          ++index;
+        }
+        for (const KeyPart& p : parts) bind_value(*rewrite, index++, *p.member, self.cell(p.cell));
+        rewrite->step();
+      }
+    });
+    return status::kOk;
+  });
+  result_i2(call, s);
+  return S_OK;
+}
+
+}  // namespace zurav::control

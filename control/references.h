@@ -1,0 +1,35 @@
+// The one registry of references between stored rows: which columns of
+// which table hold the key of a row of another table. HasDependents and
+// Replace of every class are answered from it; a family whose rows refer to
+// others adds its entries to the table in references.cpp.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "object.h"
+
+namespace zurav::control {
+
+struct Reference {
+  const char* referring_table;
+  std::array<const char*, 4> referring_columns;  // in the order of key_columns; null-terminated
+  const char* referred_table;
+  std::array<const char*, 4> key_columns;        // key columns of the referred table
+  bool caseless;                                 // a text key compared without regard to case
+};
+
+const std::vector<Reference>& references();
+
+// HasDependents (int32 result): 1 when a row of another table refers to this
+// object's key, 0 when none does, -1 when it could not be checked (the
+// ErrorText says why).
+HRESULT has_dependents(Object& self, Call& call);
+
+// Replace(new key...) (int16 status): every reference to this object's key
+// is rewritten to the new key, one statement per referring table, all in one
+// store transaction (a savepoint inside an open one). 11 when no row has the
+// new key.
+HRESULT replace_references(Object& self, Call& call);
+
+}  // namespace zurav::control

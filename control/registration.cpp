@@ -1,0 +1,43 @@
+// The list of the control's classes and their registration; the testing
+// entries that act on the whole control.
+#include "registration.h"
+
+#include "classes.h"
+#include "object.h"
+#include "site.h"
+#include "testing.h"
+
+namespace zurav::control {
+namespace {
+
+struct Registered {
+  const ClassDef& (*def)();
+  automation::ClassFactory factory;
+};
+
+// Every class of the control. A family of records adds its classes here.
+const Registered kClasses[] = {
+    {&main_control_class, &factory<main_control_class>},
+    {&login_class, &factory<login_class>},
+    {&connection_class, &factory<connection_class>},
+    {&company_class, &factory<company_class>},
+    {&company_type_class, &factory<company_type_class>},
+    {&person_class, &factory<person_class>},
+};
+
+}  // namespace
+
+bool register_classes() {
+  bool all = true;
+  for (const Registered& c : kClasses) all &= automation::register_class(c.def().clsid(), c.factory);
+  return all;
+}
+
+namespace testing {
+
+void register_classes() { control::register_classes(); }
+
+void reset_site() { Site::instance().reset(); }
+
+}  // namespace testing
+}  // namespace zurav::control

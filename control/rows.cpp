@@ -1,0 +1,276 @@
+// The generic row engine. Every value reaches SQL as a bound parameter; the
+// SQL text comes from the class table alone (ClassDef::sql).
+#include "rows.h"
+
+#include "status.h"
+#include "utf.h"
+
+namespace zurav::control {
+namespace {
+
+void bind_cell(store::Statement& statement, int index, const Member& m, const Cell& c) {
+  switch (m.type) {
+    case Type::Text:
+      statement.bind_text(index, c.text);
+      break;
+    case Type::R8:
+      statement.bind_double(index, c.real);
+      break;
+    case Type::I4:
+      if (m.key == Key::None && c.number == kNullValue) {
+        statement.bind_null(index);
+      } else {
+        statement.bind_int(index, c.number);
+      }
+      break;
+    default:
+      statement.bind_int(index, c.number);
+      break;
+  }
+}
+
+Row read_row(const store::Statement& statement, const ClassDef& def) {
+  const std::vector<int>& columns = def.column_cells();
+  Row row(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(columns[i]));
+    const int column = static_cast<int>(i);
+    Cell& c = row[i];
+    if (statement.column_is_null(column)) {
+      if (m.type == Type::I4) c.number = kNullValue;
+      continue;
+    }
+    switch (m.type) {
+      case Type::Text: c.text = statement.column_text(column); break;
+      case Type::R8: c.real = statement.column_double(column); break;
+      case Type::I2: c.number = static_cast<int16_t>(statement.column_int(column)); break;
+      case Type::I4: c.number = static_cast<int32_t>(statement.column_int(column)); break;
+      case Type::Bool: c.number = statement.column_int(column) != 0 ? 1 : 0; break;
+      case Type::Object:
+      case Type::None: break;
+    }
+  }
+  return row;
+}
+
+bool any_key_put(const Object& self) {
+  for (int k : self.def().key_cells()) {
+    if (self.cell(k).put) return true;
+  }
+  return false;
+}
+
+std::string label(const Object& self) { return self.def().spec().label; }
+
+int16_t select(Object& self, store::Connection& connection) {
+  const ClassDef& def = self.def();
+  const RowSql& sql = def.sql(connection.dialect());
+  std::vector<Row> rows;
+  if (any_key_put(self)) {
+    store::StatementLease one = connection.prepare(sql.select_one);
+    bind_key(*one, 1, self);
+    if (one->step()) rows.push_back(read_row(*one, def));
+    if (rows.empty()) {
+      self.close_result();
+      return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+    }
+  } else {
+    store::StatementLease all = connection.prepare(sql.select_all);
+    while (all->step()) rows.push_back(read_row(*all, def));
+    if (rows.empty()) {
+      self.close_result();
+      return self.fail(status::kNoRow, "no " + label(self) + " is stored");
+    }
+  }
+  self.open_result(std::move(rows));
+  return status::kOk;
+}
+
+// A text key must be given: an empty code names nothing.
+int16_t check_given_keys(Object& self) {
+  for (int k : self.def().key_cells()) {
+    const Member& m = self.def().cell_member(static_cast<std::size_t>(k));
+    if ((m.key == Key::Given || m.key == Key::GivenCaseless) && m.type == Type::Text &&
+        self.cell(k).text.empty()) {
+      return self.fail(status::kFailure, std::string("the ") + label(self) + " needs a " +
+                                             m.name + ": it must not be empty");
+    }
+  }
+  return status::kOk;
+}
+
+int16_t insert(Object& self, store::Connection& connection) {
+  if (int16_t s = check_texts(self)) return s;
+  if (int16_t s = check_given_keys(self)) return s;
+  const ClassDef& def = self.def();
+  const std::vector<int>& columns = def.column_cells();
+
+  // New keys are kept aside until the row is stored.
+  std::vector<std::pair<int, int64_t>> assigned;
+  for (int k : def.key_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(k));
+    if (m.key == Key::FromSequence) {
+      assigned.emplace_back(k, connection.next_sequence_value(def.spec().sequence));
+    } else if (m.key == Key::DatabaseId) {
+      assigned.emplace_back(k, Site::instance().database_id());
+    }
+  }
+  try {
+    store::StatementLease add = connection.prepare(def.sql(connection.dialect()).insert);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int cell = columns[i];
+      Cell value = self.cell(cell);
+      for (const auto& a : assigned) {
+        if (a.first == cell) value.number = a.second;
+      }
+      bind_cell(*add, static_cast<int>(i) + 1, def.cell_member(static_cast<std::size_t>(cell)),
+                value);
+    }
+    add->step();
+  } catch (const store::StoreError& e) {
+    if (e.kind() != store::ErrorKind::Constraint || !assigned.empty()) throw;
+    // The key was given by the caller: a constraint failure is a duplicate.
+    const std::string text = "a " + label(self) + " with " + describe_key(self) +
+                             " already exists";
+    Site::instance().set_error(error_code::kConstraint, text);
+    return self.fail(status::kStoreFailure, text);
+  }
+  for (const auto& a : assigned) self.cell(a.first).number = a.second;
+  self.close_result();
+  return status::kOk;
+}
+
+int16_t update(Object& self, store::Connection& connection) {
+  if (int16_t s = check_texts(self)) return s;
+  const ClassDef& def = self.def();
+  const RowSql& sql = def.sql(connection.dialect());
+  self.close_result();
+  if (sql.update.empty()) {
+    // Nothing but the key is stored: the update changes nothing, but the row must exist.
+    store::StatementLease exists = connection.prepare(sql.exists);
+    bind_key(*exists, 1, self);
+    if (exists->step()) return status::kOk;
+    return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+  }
+  store::StatementLease change = connection.prepare(sql.update);
+  int index = 1;
+  for (int cell : def.column_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(cell));
+    if (m.key != Key::None) continue;
+    bind_cell(*change, index++, m, self.cell(cell));
+  }
+  bind_key(*change, index, self);
+  change->step();
+  if (change->rows_changed() == 0) {
+    return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+  }
+  return status::kOk;
+}
+
+int16_t remove(Object& self, store::Connection& connection) {
+  const RowSql& sql = self.def().sql(connection.dialect());
+  self.close_result();
+  store::StatementLease drop = connection.prepare(sql.remove);
+  bind_key(*drop, 1, self);
+  drop->step();
+  if (drop->rows_changed() == 0) {
+    return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+  }
+  return status::kOk;
+}
+
+}  // namespace
+
+int bind_key(store::Statement& statement, int first, const Object& self) {
+  const ClassDef& def = self.def();
+  for (int k : def.key_cells()) {
+    bind_cell(statement, first++, def.cell_member(static_cast<std::size_t>(k)), self.cell(k));
+  }
+  return first;
+}
+
+std::string describe_key(const Object& self) {
+  const ClassDef& def = self.def();
+  std::string text;
+  for (int k : def.key_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(k));
+    if (!text.empty()) text += ", ";
+    text += m.name;
+    text += ' ';
+    if (m.type == Type::Text) {
+      text += '"';
+      text += self.cell(k).text;
+      text += '"';
+    } else {
+      text += std::to_string(self.cell(k).number);
+    }
+  }
+  return text;
+}
+
+int16_t check_texts(Object& self) {
+  const ClassDef& def = self.def();
+  for (int cell : def.column_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(cell));
+    if (m.type != Type::Text) continue;
+    const std::string& text = self.cell(cell).text;
+    if (text.find('\0') != std::string::npos) {
+      return self.fail(status::kFailure,
+                       std::string(m.name) + " holds a NUL character, which cannot be stored");
+    }
+    if (m.capacity > 0) {
+      const std::size_t length = utf8_length(text);
+      if (length > static_cast<std::size_t>(m.capacity)) {
+        return self.fail(status::kFailure, std::string(m.name) + " is longer than " +
+                                               std::to_string(m.capacity) + " characters (" +
+                                               std::to_string(length) + ")");
+      }
+    }
+  }
+  return status::kOk;
+}
+
+int16_t run_row_action(Object& self, store::Connection& connection, int16_t action) {
+  if (self.def().spec().table != nullptr) {
+    switch (action) {
+      case 1: return insert(self, connection);
+      case 2: return update(self, connection);
+      case 3: return remove(self, connection);
+      case 4: return select(self, connection);
+      default: break;
+    }
+  }
+  if (ActionHandler own = self.def().spec().actions) {
+    const int16_t status = own(self, connection, action);
+    if (status >= 0) return status;
+  }
+  return self.fail(status::kFailure, "action " + std::to_string(action) + " is not supported by " +
+                                         self.def().spec().name);
+}
+
+// --- The generic actions of Object -------------------------------------------
+
+int16_t Object::execute(int16_t action) {
+  error_text().clear();
+  if (!logged_in()) return fail(status::kFailure, "not logged in");
+  return guarded([&](store::Connection& connection) {
+    return run_row_action(*this, connection, action);
+  });
+}
+
+int16_t Object::next() {
+  error_text().clear();
+  if (!logged_in()) return fail(status::kFailure, "not logged in");
+  if (!result_open_) {
+    return fail(status::kFailure, "no list is open: run Execute(4) before Next");
+  }
+  if (cursor_ + 1 >= rows_.size()) {
+    cursor_ = rows_.size();
+    return status::kEndOfList;
+  }
+  ++cursor_;
+  load_row(rows_[cursor_]);
+  return status::kOk;
+}
+
+}  // namespace zurav::control

@@ -1,0 +1,25 @@
+// The generic row engine: select, list, insert, update and delete of one
+// class's rows from its member table, and the helpers a class's own code
+// uses on the same rows.
+#pragma once
+
+#include <string>
+
+#include "object.h"
+
+namespace zurav::control {
+
+// Runs Execute(action) on the store connection: 1 insert, 2 update,
+// 3 delete, 4 select (by key when a key property was put, else every row),
+// other actions by the class's own handler.
+int16_t run_row_action(Object& self, store::Connection& connection, int16_t action);
+
+// Binds the key cells from parameter `first` on; returns the next index.
+int bind_key(store::Statement& statement, int first, const Object& self);
+// "Id 5, PubId 7" / "Code "ab"", for messages.
+std::string describe_key(const Object& self);
+// Status 4 with a clear text when a text property is too long or holds a
+// NUL character; 0 otherwise.
+int16_t check_texts(Object& self);
+
+}  // namespace zurav::control

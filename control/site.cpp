@@ -1,0 +1,341 @@
+// The site: settings, the default store connection, site creation in an
+// empty store, the database id, software features, logins, the last error.
+#include "site.h"
+
+#include <sodium.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "schema_migrations.h"
+#include "status.h"
+
+namespace zurav::control {
+namespace {
+
+// Software features written into a new site (feature number, enabled).
+// Features without a row answer "off".
+constexpr std::pair<int32_t, bool> kDefaultFeatures[] = {
+    {1, true},   // the site's database is in service
+    {5, true},   // designs may be deleted
+    {9, false},  // autonumber files are available
+};
+
+constexpr int32_t kSiteRow = 1;
+constexpr std::size_t kMostRemembered = 16;
+
+std::string utc_now() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+// Overwrites a text that held a credential before it is freed.
+void wipe(std::string& text) {
+  if (!text.empty()) sodium_memzero(text.data(), text.size());
+  text.clear();
+}
+
+}  // namespace
+
+std::string encode_credentials(std::string_view name, std::string_view key) {
+  std::string out = std::to_string(name.size());
+  out.push_back(':');
+  out.append(name);
+  out.append(key);
+  return out;
+}
+
+Site& Site::instance() {
+  static Site* site = new Site;  // lives until process end: objects may outlive statics
+  return *site;
+}
+
+Site::Site() {
+  if (sodium_init() < 0) throw SiteError(error_code::kFailure, "libsodium cannot start");
+  randombytes_buf(remember_key_.data(), remember_key_.size());
+}
+
+void Site::load_settings() {
+  if (settings_loaded_) return;
+  settings::Settings loaded;
+  std::string error;
+  if (!settings::load(&loaded, &error)) throw SiteError(error_code::kSettings, error);
+  store::Options options;
+  options.busy_timeout_ms = loaded.get_int_or(settings::kBusyTimeoutMs, options.busy_timeout_ms);
+  options.connect_timeout_s =
+      loaded.get_int_or(settings::kConnectTimeoutS, options.connect_timeout_s);
+  options.statement_timeout_ms =
+      loaded.get_int_or(settings::kStatementTimeoutMs, options.statement_timeout_ms);
+  settings_ = std::move(loaded);
+  options_ = options;
+  settings_loaded_ = true;
+}
+
+std::unique_ptr<store::Connection> Site::open_store() {
+  load_settings();
+  location_ = location_override_.empty() ? settings::database_location(settings_)
+                                         : location_override_;
+  return store::open(location_, options_);
+}
+
+store::Connection& Site::connection() {
+  if (default_ != nullptr) return *default_;
+  std::unique_ptr<store::Connection> opened = open_store();
+  store::migrate(*opened, migrations());
+  read_site(*opened);
+  if (credential_hash_.empty()) {
+    create_site(*opened);
+    read_site(*opened);
+    if (credential_hash_.empty()) {
+      throw SiteError(error_code::kFailure, "the site of " + opened->describe() +
+                                                " could not be created");
+    }
+  }
+  default_ = std::move(opened);
+  return *default_;
+}
+
+void Site::read_site(store::Connection& connection) {
+  {
+    store::StatementLease site = connection.prepare(
+        "SELECT database_id, credential_hash FROM zv_site WHERE site = ?");
+    site->bind_int(1, kSiteRow);
+    if (site->step()) {
+      database_id_ = static_cast<int32_t>(site->column_int(0));
+      credential_hash_ = site->column_text(1);
+    } else {
+      database_id_ = 0;
+      credential_hash_.clear();
+    }
+  }
+  features_.clear();
+  store::StatementLease features = connection.prepare(
+      "SELECT feature, enabled FROM zv_sw_feature ORDER BY feature");
+  while (features->step()) {
+    features_.emplace_back(static_cast<int32_t>(features->column_int(0)),
+                           features->column_int(1) != 0);
+  }
+}
+
+void Site::create_site(store::Connection& connection) {
+  std::string name;
+  std::string key;
+  std::string error;
+  if (!settings::credentials(settings_, &name, &key, &error)) {
+    throw SiteError(error_code::kSettings, "cannot create the site in " + connection.describe() +
+                                               ": " + error);
+  }
+  const std::string cost = settings_.get_or(settings::kHashCost, "interactive");
+  unsigned long long ops;
+  std::size_t mem;
+  if (cost == "interactive") {
+    ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  } else if (cost == "minimum") {
+    ops = crypto_pwhash_OPSLIMIT_MIN;
+    mem = crypto_pwhash_MEMLIMIT_MIN;
+  } else {
+    wipe(name);
+    wipe(key);
+    throw SiteError(error_code::kSettings, std::string("the setting ") + settings::kHashCost +
+                                               " in " + settings_.path + " must be \"interactive\" or \"minimum\"");
+  }
+  std::string encoded = encode_credentials(name, key);
+  wipe(name);
+  wipe(key);
+  char hash[crypto_pwhash_STRBYTES];
+  const int hashed = crypto_pwhash_str(hash, encoded.data(), encoded.size(), ops, mem);
+  wipe(encoded);
+  if (hashed != 0) throw SiteError(error_code::kFailure, "not enough memory to hash the credentials");
+
+  // A random positive int32: 1 .. INT32_MAX.
+  const int32_t database_id = static_cast<int32_t>(randombytes_uniform(INT32_MAX)) + 1;
+  connection.begin();
+  try {
+    {
+      store::StatementLease insert = connection.prepare(
+          "INSERT INTO zv_site (site, database_id, credential_hash, created) VALUES (?, ?, ?, ?)");
+      insert->bind_int(1, kSiteRow);
+      insert->bind_int(2, database_id);
+      insert->bind_text(3, hash);
+      insert->bind_text(4, utc_now());
+      insert->step();
+    }
+    for (const auto& feature : kDefaultFeatures) {
+      store::StatementLease insert =
+          connection.prepare("INSERT INTO zv_sw_feature (feature, enabled) VALUES (?, ?)");
+      insert->bind_int(1, feature.first);
+      insert->bind_int(2, feature.second ? 1 : 0);
+      insert->step();
+    }
+    connection.commit();
+  } catch (const store::StoreError& e) {
+    connection.rollback();
+    // Another seat created the site at the same moment: use theirs.
+    if (e.kind() != store::ErrorKind::Constraint) throw;
+  } catch (...) {
+    connection.rollback();
+    throw;
+  }
+}
+
+void Site::reopen(const std::string& location) {
+  close();
+  settings_loaded_ = false;
+  if (location != location_override_) {
+    location_override_ = location;
+    remembered_.clear();
+    ++generation_;
+  }
+  connection();
+}
+
+void Site::close() {
+  if (default_ == nullptr) return;
+  default_->rollback();
+  default_.reset();
+}
+
+void Site::connection_lost(store::Connection* which) {
+  if (which != nullptr && which == default_.get()) {
+    default_->rollback();
+    default_.reset();
+  }
+}
+
+std::unique_ptr<store::Connection> Site::open_extra() {
+  connection();  // the site exists (schema, site row) before anyone works in it
+  return store::open(location_, options_);
+}
+
+int32_t Site::database_id() {
+  if (database_id_ != 0) return database_id_;
+  connection();
+  return database_id_;
+}
+
+bool Site::feature(int32_t number) {
+  connection();
+  for (const auto& f : features_) {
+    if (f.first == number) return f.second;
+  }
+  return false;
+}
+
+std::array<unsigned char, 32> Site::login_digest(std::string_view name,
+                                                 std::string_view key) const {
+  std::array<unsigned char, 32> digest{};
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, remember_key_.data(), remember_key_.size(), digest.size());
+  const std::string length = std::to_string(name.size()) + ":";
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(length.data()),
+                            length.size());
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(name.data()),
+                            name.size());
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(key.data()),
+                            key.size());
+  crypto_generichash_final(&state, digest.data(), digest.size());
+  sodium_memzero(&state, sizeof state);
+  return digest;
+}
+
+bool Site::settings_private() const {
+  if (settings_.path.empty()) return true;
+  struct stat info {};
+  if (::stat(settings_.path.c_str(), &info) != 0) return true;  // no file: nothing exposed
+  return (info.st_mode & 077) == 0;
+}
+
+int32_t Site::verify_login(std::string_view name, std::string_view key) {
+  if (!remembered_.empty()) {
+    const auto digest = login_digest(name, key);
+    bool known = false;
+    for (const auto& entry : remembered_) {
+      known |= sodium_memcmp(entry.data(), digest.data(), digest.size()) == 0;
+    }
+    if (known) return login_result::kAccepted;
+  }
+  try {
+    load_settings();
+    if (!settings_private()) {
+      remembered_.clear();
+      settings_loaded_ = false;  // read again once the file is private
+      set_error(error_code::kSettings,
+                "the login was refused: the settings file " + settings_.path +
+                    " is readable by group or others; make it private with chmod 600 " +
+                    settings_.path);
+      return login_result::kSettingsNotPrivate;
+    }
+    connection();
+  } catch (const SiteError& e) {
+    set_error(e.code(), std::string("the login cannot be checked: ") + e.what());
+    return login_result::kStoreUnavailable;
+  } catch (const store::StoreError& e) {
+    set_error(error_code::kCannotOpen, std::string("the login cannot be checked: ") + e.what());
+    return login_result::kStoreUnavailable;
+  }
+  std::string encoded = encode_credentials(name, key);
+  const bool match =
+      crypto_pwhash_str_verify(credential_hash_.c_str(), encoded.data(), encoded.size()) == 0;
+  wipe(encoded);
+  if (!match) {
+    set_error(error_code::kLoginRefused,
+              "the login was refused: the credentials do not match those of this site");
+    return login_result::kRefused;
+  }
+  if (remembered_.size() >= kMostRemembered) remembered_.erase(remembered_.begin());
+  remembered_.push_back(login_digest(name, key));
+  return login_result::kAccepted;
+}
+
+int32_t Site::verify_configured_login() {
+  try {
+    load_settings();
+  } catch (const SiteError& e) {
+    set_error(e.code(), e.what());
+    return login_result::kStoreUnavailable;
+  }
+  std::string name;
+  std::string key;
+  std::string error;
+  if (!settings::credentials(settings_, &name, &key, &error)) {
+    set_error(error_code::kSettings, error);
+    return settings_.found && !settings_.owner_only ? login_result::kSettingsNotPrivate
+                                                    : login_result::kRefused;
+  }
+  const int32_t result = verify_login(name, key);
+  wipe(name);
+  wipe(key);
+  return result;
+}
+
+void Site::set_error(int32_t code, const std::string& text) {
+  error_code_ = code;
+  error_text_ = text;
+}
+
+void Site::clear_error() {
+  error_code_ = error_code::kNone;
+  error_text_.clear();
+}
+
+void Site::reset() {
+  close();
+  settings_loaded_ = false;
+  settings_ = settings::Settings();
+  options_ = store::Options();
+  location_.clear();
+  location_override_.clear();
+  database_id_ = 0;
+  credential_hash_.clear();
+  features_.clear();
+  remembered_.clear();
+  ++generation_;
+  clear_error();
+}
+
+}  // namespace zurav::control

@@ -1,0 +1,24 @@
+// UTF-16 (automation strings) <-> UTF-8 (the store's text). Unpaired
+// surrogates and malformed UTF-8 become U+FFFD, so every text converts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "zurav/automation.h"
+
+namespace zurav::control {
+
+std::string utf8_from_utf16(const char16_t* text, std::size_t length);
+std::u16string utf16_from_utf8(std::string_view text);
+
+// A BSTR's text as UTF-8; the null BSTR is the empty text.
+std::string utf8_from_bstr(BSTR text);
+// A new BSTR holding the text (an empty text gives an empty, non-null BSTR).
+BSTR bstr_from_utf8(std::string_view text);
+
+// Characters (code points) of a UTF-8 text.
+std::size_t utf8_length(std::string_view text);
+
+}  // namespace zurav::control

@@ -1,0 +1,10 @@
+// The whole exported interface of zurav.
+#pragma once
+
+#include "zurav/api.h"
+#include "zurav/automation.h"
+#include "zurav/cache.h"
+#include "zurav/error.h"
+#include "zurav/frame.h"
+#include "zurav/parties.h"
+#include "zurav/transaction.h"

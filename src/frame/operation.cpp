@@ -1,0 +1,223 @@
+// One entity operation: its login, its object, the status rules, and the
+// generic record writer and reader.
+#include "frame/operation.h"
+
+#include <cstring>
+#include <string>
+
+#include "text/text.h"
+
+namespace zurav::frame {
+
+using automation::Args;
+using automation::Driver;
+using automation::Ref;
+using automation::Value;
+
+Operation::Operation(const ClassInfo& info, IDispatch* given_login) : info_(info) {
+  if (given_login != nullptr) {
+    // The caller's reference is borrowed, never released (see release()).
+    login_ = Ref::adopt(given_login);
+    own_login_ = false;
+  } else {
+    login_ = make_login();
+    own_login_ = true;
+  }
+  IDispatch* made = nullptr;
+  if (FAILED(automation::create_object(info_.clsid, &made)) || made == nullptr) {
+    release();
+    throw_error(info_.entity, CODE_CREATE_FAILED, info_.create_context, "");
+  }
+  object_ = Ref::adopt(made);
+  driver_ = Driver(made);
+}
+
+Operation::~Operation() { release(); }
+
+void Operation::release() {
+  driver_ = Driver();
+  object_.reset();
+  if (own_login_) {
+    login_.reset();
+  } else {
+    login_.detach();
+  }
+  own_login_ = false;
+}
+
+void Operation::reset() {
+  Args none;
+  driver_.call(info_.reset, none);
+}
+
+void Operation::put_login() { driver_.put_object(info_.login, login_.get()); }
+
+int16_t Operation::execute(int16_t action) {
+  Args args;
+  args.i2(action);
+  return driver_.call_i2(info_.execute, args);
+}
+
+int16_t Operation::next() { return driver_.call_i2(info_.next); }
+
+std::string Operation::error_text() {
+  // ErrorText is read as a property; controls that serve it as a method take
+  // the same call, as the combined flags allow either.
+  Args none;
+  Value result;
+  driver_.invoke(info_.error_text, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, &result);
+  return automation::value_as_text(result.get(), info_.error_text);
+}
+
+int16_t Operation::execute_checked(int16_t action, const char* context, bool no_row_fails) {
+  const int16_t status = execute(action);
+  if (status == STATUS_FAILED || status == STATUS_STORE_FAILED ||
+      (no_row_fails && status == STATUS_NO_ROW)) {
+    fail(status, context);
+  }
+  return status;
+}
+
+bool Operation::next_checked(const char* context) {
+  const int16_t status = next();
+  if (status == STATUS_END_OF_LIST) return false;
+  if (status == STATUS_FAILED) fail(STATUS_FAILED, context);
+  return true;
+}
+
+void Operation::check_result(int32_t result, const char* context) {
+  if (result != 0) fail(result, context);
+}
+
+void Operation::fail(int32_t status, const char* context) {
+  // The text is read while the object is still alive.
+  const std::string text = error_text();
+  fail_with(status, context, text);
+}
+
+void Operation::fail_with(int32_t status, const char* context, const std::string& text) {
+  release();
+  throw_error(info_.entity, status, context, text.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The generic record writer and reader.
+
+namespace {
+
+double unit_factor(Unit unit) {
+  switch (unit) {
+    case Unit::Length: return kInchToMm;
+    case Unit::WeightPerArea: return kWeightPerAreaFactor;
+    case Unit::CostPerArea: return kCostPerAreaFactor;
+    case Unit::None: break;
+  }
+  return 1.0;
+}
+
+template <typename T>
+T load(const void* record, std::size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+void store(void* record, std::size_t offset, T value) {
+  std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
+}
+
+// A flag field is one byte (unsigned char, bool) or, in a few records, an int32.
+bool load_flag(const void* record, const FieldMap& f) {
+  if (f.capacity == sizeof(int32_t)) return load<int32_t>(record, f.offset) != 0;
+  return load<unsigned char>(record, f.offset) != 0;
+}
+
+void store_flag(void* record, const FieldMap& f, bool on) {
+  if (f.capacity == sizeof(int32_t)) {
+    store<int32_t>(record, f.offset, on ? 1 : 0);
+  } else {
+    store<unsigned char>(record, f.offset, on ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+void write_record(Driver& object, const void* record, const Sequence& seq, bool metric) {
+  for (std::size_t i = 0; i < seq.count; ++i) {
+    const FieldMap& f = seq.steps[i];
+    switch (f.kind) {
+      case FieldKind::Int32:
+        object.put_i4(f.dispid, load<int32_t>(record, f.offset));
+        break;
+      case FieldKind::Int16:
+        object.put_i2(f.dispid,
+                      static_cast<int16_t>(static_cast<uint16_t>(load<int32_t>(record, f.offset))));
+        break;
+      case FieldKind::Short:
+        object.put_i2(f.dispid, load<int16_t>(record, f.offset));
+        break;
+      case FieldKind::Text:
+      case FieldKind::TextUntrimmed: {
+        // The field is read no further than its capacity, terminated or not;
+        // an empty text goes as the absent string.
+        const char* field = static_cast<const char*>(record) + f.offset;
+        const std::string value(field, strnlen(field, f.capacity));
+        object.put_text(f.dispid, value.c_str());
+        break;
+      }
+      case FieldKind::Double: {
+        double value = load<double>(record, f.offset);
+        if (!metric && f.unit != Unit::None) value *= unit_factor(f.unit);
+        object.put_r8(f.dispid, value);
+        break;
+      }
+      case FieldKind::Bool:
+        object.put_bool(f.dispid, load_flag(record, f));
+        break;
+      case FieldKind::Constant:
+        object.put_i4(f.dispid, f.constant);
+        break;
+    }
+  }
+}
+
+void read_record(Driver& object, void* record, const Sequence& seq, bool metric) {
+  for (std::size_t i = 0; i < seq.count; ++i) {
+    const FieldMap& f = seq.steps[i];
+    switch (f.kind) {
+      case FieldKind::Int32:
+        store<int32_t>(record, f.offset, object.get_i4(f.dispid));
+        break;
+      case FieldKind::Int16:
+        store<int32_t>(record, f.offset, static_cast<int32_t>(object.get_i2(f.dispid)));
+        break;
+      case FieldKind::Short:
+        store<int16_t>(record, f.offset, object.get_i2(f.dispid));
+        break;
+      case FieldKind::Text: {
+        const std::string value = object.get_text(f.dispid);
+        text::trimmed_copy(static_cast<char*>(record) + f.offset, f.capacity, value);
+        break;
+      }
+      case FieldKind::TextUntrimmed: {
+        const std::string value = object.get_text(f.dispid);
+        text::bounded_copy(static_cast<char*>(record) + f.offset, f.capacity, value);
+        break;
+      }
+      case FieldKind::Double: {
+        double value = object.get_r8(f.dispid);
+        if (!metric && f.unit != Unit::None) value /= unit_factor(f.unit);
+        store<double>(record, f.offset, value);
+        break;
+      }
+      case FieldKind::Bool:
+        store_flag(record, f, object.get_bool(f.dispid));
+        break;
+      case FieldKind::Constant:
+        break;  // written only
+    }
+  }
+}
+
+}  // namespace zurav::frame

@@ -1,0 +1,234 @@
+// The generic record writer and reader, against a property bag that keeps
+// what is put and serves it back.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "automation/driver.h"
+#include "frame/operation.h"
+
+namespace zurav::frame {
+namespace {
+
+class PropertyBag : public IDispatch {
+ public:
+  ~PropertyBag() override {
+    for (auto& [id, v] : values_) VariantClear(&v);
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override { return --refs_; }
+  HRESULT Invoke(DISPID id, uint16_t flags, DISPPARAMS* params, VARIANT* result) override {
+    if (flags & DISPATCH_PROPERTYPUT) {
+      if (params == nullptr || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+      set(id, params->rgvarg[0]);
+      put_order_.push_back(id);
+      return S_OK;
+    }
+    auto it = values_.find(id);
+    if (it == values_.end()) return DISP_E_MEMBERNOTFOUND;
+    return result ? VariantCopy(result, &it->second) : S_OK;
+  }
+
+  void set(DISPID id, const VARIANT& v) {
+    VARIANT& slot = values_[id];
+    VariantClear(&slot);
+    VariantCopy(&slot, &v);
+  }
+  void set_i2(DISPID id, int16_t x) { VARIANT v; VariantInit(&v); v.vt = VT_I2; v.iVal = x; set(id, v); }
+  void set_i4(DISPID id, int32_t x) { VARIANT v; VariantInit(&v); v.vt = VT_I4; v.lVal = x; set(id, v); }
+  void set_r8(DISPID id, double x) { VARIANT v; VariantInit(&v); v.vt = VT_R8; v.dblVal = x; set(id, v); }
+  void set_bool(DISPID id, bool x) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = x ? VARIANT_TRUE : VARIANT_FALSE;
+    set(id, v);
+  }
+  void set_text(DISPID id, const char* s) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = automation::to_bstr(s);
+    set(id, v);
+    VariantClear(&v);
+  }
+  const VARIANT& at(DISPID id) { return values_[id]; }
+  const std::vector<DISPID>& put_order() const { return put_order_; }
+
+ private:
+  uint32_t refs_ = 1;
+  std::map<DISPID, VARIANT> values_;
+  std::vector<DISPID> put_order_;
+};
+
+struct Sample {
+  int32_t whole;
+  int32_t narrow;  // 16 bits on the object
+  int16_t small;
+  char text[8];
+  char raw[8];
+  double length;
+  double weight;
+  double cost;
+  double plain;
+  unsigned char flag;
+};
+
+constexpr FieldMap kSampleSteps[] = {
+    ZURAV_FIELD(Sample, whole, 1, FieldKind::Int32),
+    ZURAV_FIELD(Sample, narrow, 2, FieldKind::Int16),
+    ZURAV_FIELD(Sample, small, 3, FieldKind::Short),
+    ZURAV_FIELD(Sample, text, 4, FieldKind::Text),
+    ZURAV_FIELD(Sample, raw, 5, FieldKind::TextUntrimmed),
+    ZURAV_FIELD_UNIT(Sample, length, 6, Unit::Length),
+    ZURAV_FIELD_UNIT(Sample, weight, 7, Unit::WeightPerArea),
+    ZURAV_FIELD_UNIT(Sample, cost, 8, Unit::CostPerArea),
+    ZURAV_FIELD(Sample, plain, 9, FieldKind::Double),
+    ZURAV_FIELD(Sample, flag, 10, FieldKind::Bool),
+    ZURAV_CONSTANT(11, 0),
+};
+constexpr Sequence kSample = sequence(kSampleSteps);
+
+Sample make_sample() {
+  Sample s;
+  std::memset(&s, 0, sizeof s);
+  s.whole = 123456789;
+  s.narrow = 0x12345;  // only its low 16 bits go
+  s.small = -3;
+  std::strcpy(s.text, "abc");
+  std::memcpy(s.raw, "12345678", 8);  // fills the field, no terminator
+  s.length = 2.0;
+  s.weight = 1.0;
+  s.cost = 1.0;
+  s.plain = 7.5;
+  s.flag = 1;
+  return s;
+}
+
+std::string text_of(const VARIANT& v) { return automation::value_as_text(v, 0); }
+
+TEST(WriteRecord, PutsEveryStepInOrderWithItsKind) {
+  PropertyBag bag;
+  automation::Driver object(&bag);
+  const Sample s = make_sample();
+  write_record(object, &s, kSample);
+  EXPECT_EQ(bag.put_order(), (std::vector<DISPID>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(bag.at(1).vt, VT_I4);
+  EXPECT_EQ(bag.at(1).lVal, 123456789);
+  EXPECT_EQ(bag.at(2).vt, VT_I2);
+  EXPECT_EQ(bag.at(2).iVal, 0x2345);
+  EXPECT_EQ(bag.at(3).vt, VT_I2);
+  EXPECT_EQ(bag.at(3).iVal, -3);
+  EXPECT_EQ(text_of(bag.at(4)), "abc");
+  EXPECT_EQ(text_of(bag.at(5)), "12345678");  // read no further than the field
+  EXPECT_EQ(bag.at(10).vt, VT_BOOL);
+  EXPECT_EQ(bag.at(10).boolVal, VARIANT_TRUE);
+  EXPECT_EQ(bag.at(11).vt, VT_I4);
+  EXPECT_EQ(bag.at(11).lVal, 0);
+  // Metric: the values go as they are.
+  EXPECT_DOUBLE_EQ(bag.at(6).dblVal, 2.0);
+  EXPECT_DOUBLE_EQ(bag.at(9).dblVal, 7.5);
+}
+
+TEST(WriteRecord, LowSixteenBitsOfAnInt16Field) {
+  struct Case {
+    int32_t field;
+    int16_t put;
+  } cases[] = {{0x12345, 0x2345}, {-1, -1}, {40000, -25536}, {-32768, -32768}, {65535, -1}};
+  for (const Case& c : cases) {
+    PropertyBag bag;
+    automation::Driver object(&bag);
+    Sample s = make_sample();
+    s.narrow = c.field;
+    write_record(object, &s, kSample);
+    EXPECT_EQ(bag.at(2).iVal, c.put) << c.field;
+  }
+}
+
+TEST(WriteRecord, EmptyTextGoesAsTheAbsentString) {
+  PropertyBag bag;
+  automation::Driver object(&bag);
+  Sample s = make_sample();
+  s.text[0] = '\0';
+  write_record(object, &s, kSample);
+  EXPECT_EQ(bag.at(4).vt, VT_BSTR);
+  EXPECT_EQ(bag.at(4).bstrVal, nullptr);
+}
+
+TEST(WriteRecord, ImperialValuesAreStoredMetric) {
+  PropertyBag bag;
+  automation::Driver object(&bag);
+  const Sample s = make_sample();
+  write_record(object, &s, kSample, /*metric=*/false);
+  EXPECT_DOUBLE_EQ(bag.at(6).dblVal, 2.0 * 25.4);
+  EXPECT_DOUBLE_EQ(bag.at(7).dblVal, 4882.4277);
+  EXPECT_DOUBLE_EQ(bag.at(8).dblVal, 10.76391);
+  EXPECT_DOUBLE_EQ(bag.at(9).dblVal, 7.5);  // no unit, no conversion
+}
+
+class ReadRecordTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bag_.set_i4(1, -123456789);
+    bag_.set_i2(2, -2);
+    bag_.set_i2(3, 300);
+    bag_.set_text(4, "  padded \t");
+    bag_.set_text(5, " raw ");
+    bag_.set_r8(6, 50.8);
+    bag_.set_r8(7, 4882.4277 * 2);
+    bag_.set_r8(8, 10.76391 * 3);
+    bag_.set_r8(9, 1.25);
+    bag_.set_bool(10, true);
+    std::memset(&s_, 0, sizeof s_);
+  }
+  PropertyBag bag_;
+  Sample s_;
+};
+
+TEST_F(ReadRecordTest, ReadsEveryStepIntoItsField) {
+  automation::Driver object(&bag_);
+  read_record(object, &s_, kSample);
+  EXPECT_EQ(s_.whole, -123456789);
+  EXPECT_EQ(s_.narrow, -2);  // sign-extended
+  EXPECT_EQ(s_.small, 300);
+  EXPECT_STREQ(s_.text, "padded");
+  EXPECT_STREQ(s_.raw, " raw ");
+  EXPECT_DOUBLE_EQ(s_.length, 50.8);
+  EXPECT_DOUBLE_EQ(s_.plain, 1.25);
+  EXPECT_EQ(s_.flag, 1);
+}
+
+TEST_F(ReadRecordTest, MetricValuesAreReadImperial) {
+  automation::Driver object(&bag_);
+  read_record(object, &s_, kSample, /*metric=*/false);
+  EXPECT_DOUBLE_EQ(s_.length, 2.0);
+  EXPECT_DOUBLE_EQ(s_.weight, 2.0);
+  EXPECT_DOUBLE_EQ(s_.cost, 3.0);
+  EXPECT_DOUBLE_EQ(s_.plain, 1.25);
+}
+
+TEST_F(ReadRecordTest, LongTextsAreCutToTheField) {
+  bag_.set_text(4, "  abcdefghijk  ");
+  bag_.set_text(5, "abcdefghijk");
+  automation::Driver object(&bag_);
+  read_record(object, &s_, kSample);
+  EXPECT_STREQ(s_.text, "abcdefg");
+  EXPECT_STREQ(s_.raw, "abcdefg");
+}
+
+TEST_F(ReadRecordTest, AFalseFlagAndANegativeShortStay) {
+  bag_.set_bool(10, false);
+  bag_.set_i2(3, -32768);
+  s_.flag = 1;
+  automation::Driver object(&bag_);
+  read_record(object, &s_, kSample);
+  EXPECT_EQ(s_.flag, 0);
+  EXPECT_EQ(s_.small, -32768);
+}
+
+}  // namespace
+}  // namespace zurav::frame

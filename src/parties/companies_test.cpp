@@ -1,0 +1,379 @@
+// The company operations against each store, including every failure path
+// the fault plan of the control can drive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "parties/parties_test_util.h"
+
+namespace zurav::parties::test {
+namespace {
+
+class CompanyOps : public PartiesTest {};
+
+void expect_same_company(const CompanyDBEnt& got, const CompanyDBEnt& want) {
+  EXPECT_EQ(got.id, want.id);
+  EXPECT_EQ(got.pubId, want.pubId);
+  EXPECT_STREQ(got.name, want.name);
+  EXPECT_STREQ(got.location, want.location);
+  EXPECT_STREQ(got.addr1, want.addr1);
+  EXPECT_STREQ(got.addr2, want.addr2);
+  EXPECT_STREQ(got.city, want.city);
+  EXPECT_STREQ(got.state, want.state);
+  EXPECT_STREQ(got.zip, want.zip);
+  EXPECT_STREQ(got.country, want.country);
+  EXPECT_STREQ(got.phone, want.phone);
+  EXPECT_STREQ(got.fax, want.fax);
+  EXPECT_STREQ(got.type, want.type);
+  EXPECT_STREQ(got.number, want.number);
+  EXPECT_EQ(got.category, want.category);
+}
+
+CompanyDBEnt read_back(const CompanyDBEnt& key) {
+  CompanyDBEnt got;
+  DB_InitCompanyEnt(&got);
+  got.id = key.id;
+  got.pubId = key.pubId;
+  EXPECT_EQ(DB_GetCompany(&got), 1);
+  return got;
+}
+
+const CompanyDBEnt* find_in(const std::vector<CompanyDBEnt*>& list, const CompanyDBEnt& key) {
+  for (const CompanyDBEnt* c : list) {
+    if (c->id == key.id && c->pubId == key.pubId) return c;
+  }
+  return nullptr;
+}
+
+TEST_P(CompanyOps, LifecycleWithALinkedPerson) {
+  CompanyDBEnt acme = make_company("Acme Folding");
+  acme.id = 999;
+  acme.pubId = 999;
+  DB_AddNewCompany(&acme);
+  CompanyDBEnt other = make_company("Other Cartons");
+  other.id = 999;
+  other.pubId = 999;
+  DB_AddNewCompany(&other);
+  EXPECT_FALSE(acme.id == other.id && acme.pubId == other.pubId)
+      << "the key passed in is ignored; each insert gets a key of its own";
+
+  // Read: every field of the full read, flags and typeDesc left alone.
+  CompanyDBEnt got;
+  DB_InitCompanyEnt(&got);
+  got.id = acme.id;
+  got.pubId = acme.pubId;
+  got.flags = 0x1234;
+  PT_SET(got.typeDesc, "kept");
+  ASSERT_EQ(DB_GetCompany(&got), 1);
+  expect_same_company(got, acme);
+  EXPECT_EQ(got.flags, 0x1234);
+  EXPECT_STREQ(got.typeDesc, "kept");
+
+  // Change.
+  PT_SET(acme.city, "Bradford");
+  PT_SET(acme.number, "C-200");
+  acme.category = 7;
+  DB_SetCompany(&acme);
+  expect_same_company(read_back(acme), acme);
+
+  // List.
+  std::vector<CompanyDBEnt*> all;
+  DB_GetAllCompanies(all, eCompanyRoleCompany);
+  ASSERT_EQ(all.size(), 2u);
+  ASSERT_NE(find_in(all, acme), nullptr);
+  expect_same_company(*find_in(all, acme), acme);
+  DB_FreeCompanyEntList(all);
+
+  // A person of the company makes it a company with dependents.
+  EXPECT_EQ(DB_CompanyHasDependents(&acme), 0);
+  PersonDBEnt anna = make_person("Smith", &acme);
+  DB_AddNewPerson(&anna);
+  EXPECT_EQ(DB_CompanyHasDependents(&acme), 1);
+
+  // The person read as a designer carries the company.
+  DesignerDBEnt designer;
+  DB_InitDesignerEnt(&designer);
+  designer.person.id = anna.id;
+  designer.person.pubId = anna.pubId;
+  ASSERT_EQ(DB_GetPerson(&designer.person, ePersonRoleDesigner, true), 1);
+  EXPECT_STREQ(designer.company.name, "Acme Folding");
+  EXPECT_STREQ(designer.company.city, "Bradford");
+  EXPECT_EQ(designer.person.companyId, acme.id);
+  EXPECT_EQ(designer.person.companyPubId, acme.pubId);
+
+  // Replace: the person now belongs to the other company.
+  DB_CompanyReplaceCompany(&acme, other.id, other.pubId);
+  PersonDBEnt moved;
+  DB_InitPersonEnt(&moved);
+  moved.id = anna.id;
+  moved.pubId = anna.pubId;
+  ASSERT_EQ(DB_GetPerson(&moved, ePersonRolePerson, false), 1);
+  EXPECT_EQ(moved.companyId, other.id);
+  EXPECT_EQ(moved.companyPubId, other.pubId);
+  EXPECT_EQ(DB_CompanyHasDependents(&acme), 0);
+  EXPECT_EQ(DB_CompanyHasDependents(&other), 1);
+
+  // Delete.
+  DB_DeleteCompany(&acme);
+  CompanyDBEnt gone;
+  DB_InitCompanyEnt(&gone);
+  gone.id = acme.id;
+  gone.pubId = acme.pubId;
+  EXPECT_EQ(DB_GetCompany(&gone), 0);
+
+  DB_DeletePerson(&anna);
+  DB_DeleteCompany(&other);
+  DB_GetAllCompanies(all, eCompanyRoleCompany);
+  EXPECT_TRUE(all.empty());
+}
+
+TEST_P(CompanyOps, MissingCompanyIsNotFoundOrAnError) {
+  CompanyDBEnt absent = make_company("Nobody");
+  absent.id = 4242;
+  absent.pubId = 4343;
+  absent.flags = 0x77;
+  CompanyDBEnt before;
+  std::memcpy(&before, &absent, sizeof absent);
+  EXPECT_EQ(DB_GetCompany(&absent), 0);
+  EXPECT_EQ(std::memcmp(&absent, &before, sizeof absent), 0) << "the record is left as it was";
+
+  expect_throws([&] { DB_SetCompany(&absent); },
+                {"Company", 11, "companyObject->Execute(ACTION_UPDATE)", kAnyMessage});
+  expect_throws([&] { DB_DeleteCompany(&absent); },
+                {"Company", 11, "companyObject->Execute(ACTION_DELETE)", kAnyMessage});
+}
+
+std::string repeated(const char* piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST_P(CompanyOps, ReadTextsAreTrimmedAndCutToTheirFields) {
+  CompanyDBEnt c = make_company("placeholder");
+  DB_AddNewCompany(&c);
+
+  // Texts of multibyte characters that the store takes (it counts
+  // characters) but the record fields cannot hold (they count bytes). They
+  // are put on a company object directly, as another program of the site
+  // could.
+  const std::string two_byte = repeated("\xC3\xA9", 40);            // 40 x e-acute, 80 bytes
+  const std::string odd = "x" + repeated("\xC3\xA9", 30);           // 61 bytes
+  const std::string three_byte = repeated("\xE2\x82\xAC", 20);      // 20 x euro sign, 60 bytes
+  const std::string zip = repeated("\xC3\x84", 8);                   // 16 bytes
+  {
+    frame::Operation op(kCompanyClass);
+    op.reset();
+    op.put_login();
+    frame::write_record(op.object(), &c, kCompanyFull);
+    constexpr DISPID kName = 4, kAddr1 = 6, kAddr2 = 7, kCity = 8, kZip = 10;
+    op.object().put_text(kName, two_byte.c_str());
+    op.object().put_text(kAddr1, odd.c_str());
+    op.object().put_text(kAddr2, three_byte.c_str());
+    op.object().put_text(kCity, "   Padded City \t");
+    op.object().put_text(kZip, zip.c_str());
+    op.execute_checked(frame::ACTION_UPDATE, "update", true);
+  }
+  const CompanyDBEnt got = read_back(c);
+  EXPECT_EQ(std::string(got.name), two_byte.substr(0, 50));
+  EXPECT_EQ(std::string(got.addr1), odd.substr(0, 49)) << "no character is split";
+  EXPECT_EQ(std::string(got.addr2), three_byte.substr(0, 48)) << "no character is split";
+  EXPECT_STREQ(got.city, "Padded City");
+  EXPECT_EQ(std::string(got.zip), zip.substr(0, 14));
+}
+
+TEST_P(CompanyOps, AwkwardTextsRoundTripExactly) {
+  for (const std::string& text : awkward_texts()) {
+    SCOPED_TRACE(text);
+    CompanyDBEnt c = make_company(text);
+    PT_SET(c.addr2, text);
+    PT_SET(c.number, text);
+    DB_AddNewCompany(&c);
+    const CompanyDBEnt got = read_back(c);
+    EXPECT_EQ(std::string(got.name), text);
+    EXPECT_EQ(std::string(got.addr2), text);
+    EXPECT_EQ(std::string(got.number), text);
+    DB_DeleteCompany(&c);
+  }
+}
+
+TEST_P(CompanyOps, CategoryTravelsAsSixteenBits) {
+  const struct {
+    int32_t written;
+    int32_t read;
+  } cases[] = {{-2, -2}, {32767, 32767}, {70000, 4464}, {0x8000, -32768}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.written);
+    CompanyDBEnt c = make_company("Category");
+    c.category = tc.written;
+    DB_AddNewCompany(&c);
+    EXPECT_EQ(read_back(c).category, tc.read);
+    DB_DeleteCompany(&c);
+  }
+}
+
+TEST_P(CompanyOps, ListByRoleAppendsRecordsOfTheRoleSize) {
+  CompanyDBEnt a = make_company("Alpha");
+  CompanyDBEnt b = make_company("Beta");
+  DB_AddNewCompany(&a);
+  DB_AddNewCompany(&b);
+  for (eCompanyRole role : {eCompanyRoleCompany, eCompanyRoleOwner, eCompanyRoleCustomer}) {
+    SCOPED_TRACE(role);
+    std::vector<CompanyDBEnt*> list;
+    CompanyDBEnt* first = nullptr;
+    DB_NewCompanyEnt(first);
+    list.push_back(first);
+    DB_GetAllCompanies(list, role);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], first) << "the records already there stay first";
+    for (std::size_t i = 1; i < list.size(); ++i) {
+      EXPECT_EQ(list[i]->flags, 0x0000FFFF);
+      if (role != eCompanyRoleCompany) {
+        // Owner and customer records: the tail exists and is initialised
+        // (AddressSanitizer reports a company-sized block here).
+        const OwnerDBEnt* owner = reinterpret_cast<const OwnerDBEnt*>(list[i]);
+        EXPECT_EQ(owner->workspace, 0);
+        EXPECT_EQ(owner->next, nullptr);
+      }
+    }
+    ASSERT_NE(find_in(list, a), nullptr);
+    EXPECT_STREQ(find_in(list, a)->name, "Alpha");
+    ASSERT_NE(find_in(list, b), nullptr);
+    DB_FreeCompanyEntList(list);
+    EXPECT_TRUE(list.empty());
+  }
+  DB_DeleteCompany(&a);
+  DB_DeleteCompany(&b);
+}
+
+TEST_P(CompanyOps, BadArgumentsAreRefusedBeforeAnyObjectIsMade) {
+  const std::string null_record = "the company record is null";
+  const std::vector<std::pair<NamedOp, Expected>> cases = {
+      {{"get", [] { DB_GetCompany(nullptr); }},
+       {"Company", 204, "DB_GetCompany", null_record}},
+      {{"set", [] { DB_SetCompany(nullptr); }}, {"Company", 204, "DB_SetCompany", null_record}},
+      {{"delete", [] { DB_DeleteCompany(nullptr); }},
+       {"Company", 204, "DB_DeleteCompany", null_record}},
+      {{"add", [] { DB_AddNewCompany(nullptr); }},
+       {"Company", 204, "DB_AddNewCompany", null_record}},
+      {{"dependents", [] { DB_CompanyHasDependents(nullptr); }},
+       {"Company", 204, "DB_CompanyHasDependents", null_record}},
+      {{"replace", [] { DB_CompanyReplaceCompany(nullptr, 1, 2); }},
+       {"Company", 204, "DB_CompanyReplaceCompany", null_record}},
+  };
+  for (const auto& [op, want] : cases) {
+    SCOPED_TRACE(op.name);
+    expect_throws(op.run, want);
+  }
+  for (int role : {3, -1}) {
+    SCOPED_TRACE(role);
+    std::vector<CompanyDBEnt*> list;
+    expect_throws([&] { DB_GetAllCompanies(list, static_cast<eCompanyRole>(role)); },
+                  {"Company", 204, "DB_GetAllCompanies",
+                   "unknown company role " + std::to_string(role) + " (expected 0, 1 or 2)"});
+    EXPECT_TRUE(list.empty());
+  }
+}
+
+TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
+  CompanyDBEnt c = make_company("Faulty");
+  DB_AddNewCompany(&c);
+  std::vector<CompanyDBEnt*> list;
+
+  expect_frame_faults(
+      {{"get", [&] { DB_GetCompany(&c); }},
+       {"set", [&] { DB_SetCompany(&c); }},
+       {"delete", [&] { DB_DeleteCompany(&c); }},
+       {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
+       {"dependents", [&] { DB_CompanyHasDependents(&c); }},
+       {"replace", [&] { DB_CompanyReplaceCompany(&c, c.id, c.pubId); }},
+       {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleCompany); }}},
+      kCompanyClsid, "Company", "dbCompany->CreateDispatch");
+  EXPECT_TRUE(list.empty());
+
+  struct ExecuteCase {
+    int16_t action;
+    int16_t status;
+    NamedOp op;
+    const char* context;
+  };
+  const std::vector<ExecuteCase> execute_cases = {
+      {4, 4, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
+      {4, 5, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
+      {2, 4, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
+      {2, 5, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
+      {2, 11, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
+      {3, 4, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
+      {3, 5, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
+      {3, 11, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
+      {1, 4, {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
+       "companyObject->Execute(ACTION_INSERT)"},
+      {1, 5, {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
+       "companyObject->Execute(ACTION_INSERT)"},
+      {4, 4, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleOwner); }},
+       "companyObject->Execute(ACTION_SELECT)"},
+      {4, 5, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleOwner); }},
+       "companyObject->Execute(ACTION_SELECT)"},
+  };
+  for (const ExecuteCase& tc : execute_cases) {
+    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
+    control_testing::clear();
+    control_testing::fail_execute(kCompanyClsid, tc.action, tc.status, "planned failure");
+    expect_throws(tc.op.run, {"Company", tc.status, tc.context, "planned failure"});
+  }
+  EXPECT_TRUE(list.empty());
+
+  // A failing Next: 4 whatever it answered, and the list as it was.
+  control_testing::clear();
+  control_testing::fail_next(kCompanyClsid, 4, "next failed");
+  CompanyDBEnt* kept = nullptr;
+  DB_NewCompanyEnt(kept);
+  list.push_back(kept);
+  expect_throws([&] { DB_GetAllCompanies(list, eCompanyRoleCustomer); },
+                {"Company", 4, "companyObject->Next()", "next failed"});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0], kept);
+  DB_FreeCompanyEntList(list);
+
+  // Replace: any nonzero result.
+  control_testing::clear();
+  control_testing::fail_method(kCompanyClsid, company_member::kReplace, 5, "replace failed");
+  expect_throws([&] { DB_CompanyReplaceCompany(&c, 1, 2); },
+                {"Company", 5, "companyObject->Replace(newBoardID, newCompanyPubID)",
+                 "replace failed"});
+
+  // Insert treats 11 as success and reads the key back.
+  control_testing::clear();
+  control_testing::fail_execute(kCompanyClsid, 1, 11, "");
+  CompanyDBEnt n = c;
+  EXPECT_NO_THROW(DB_AddNewCompany(&n));
+  control_testing::clear();
+  DB_DeleteCompany(&c);
+}
+
+TEST_P(CompanyOps, DependentsQueryTakesAnyNonzeroValue) {
+  CompanyDBEnt c = make_company("Dependents");
+  DB_AddNewCompany(&c);
+  for (int32_t value : {1, 7, -1}) {
+    SCOPED_TRACE(value);
+    control_testing::fail_method(kCompanyClsid, company_member::kHasDependents, value, "");
+    EXPECT_EQ(DB_CompanyHasDependents(&c), 1);
+  }
+  control_testing::clear();
+  EXPECT_EQ(DB_CompanyHasDependents(&c), 0);
+
+  // A failure of the automation layer reaches the caller as it is.
+  control_testing::remove_member(kCompanyClsid, company_member::kHasDependents);
+  const long live = control_testing::live_objects();
+  EXPECT_THROW(DB_CompanyHasDependents(&c), CDispatchException);
+  EXPECT_EQ(control_testing::live_objects(), live);
+  control_testing::clear();
+  DB_DeleteCompany(&c);
+}
+
+ZURAV_INSTANTIATE_STORES(CompanyOps);
+
+}  // namespace
+}  // namespace zurav::parties::test

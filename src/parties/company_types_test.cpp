@@ -1,0 +1,424 @@
+// The company-type operations against each store, their failure paths, and
+// the company-type cache behind DB_SetCache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "parties/parties_test_util.h"
+#include "zurav/cache.h"
+
+namespace zurav::parties::test {
+namespace {
+
+class CompanyTypeOps : public PartiesTest {
+ protected:
+  // Inserts a type with a company-type object of its own, as another seat of
+  // the site would: the cache of this process does not see it.
+  static void insert_behind_the_cache(const CompanyTypeDBEnt& t) {
+    frame::Operation op(kCompanyTypeClass);
+    op.reset();
+    op.put_login();
+    frame::write_record(op.object(), &t, kCompanyTypeFull);
+    op.execute_checked(frame::ACTION_INSERT, "insert");
+  }
+
+  static std::vector<std::string> descriptions(IDispatch* login = nullptr) {
+    std::vector<CompanyTypeDBEnt*> list;
+    DB_GetAllCompanyTypes(login, list);
+    std::vector<std::string> out;
+    for (const CompanyTypeDBEnt* t : list) out.push_back(t->description);
+    DB_FreeCompanyTypeList(list);
+    return out;
+  }
+
+  // Three types, added with the cache off.
+  static void add_three() {
+    for (const auto& [code, description] :
+         std::vector<std::pair<const char*, const char*>>{
+             {"G1", "gamma"}, {"A1", "alpha"}, {"B1", "Beta"}}) {
+      const CompanyTypeDBEnt t = make_type(code, description);
+      DB_AddNewCompanyType(&t);
+    }
+  }
+};
+
+bool cache_switch_on() { return DB_SetCache(DB_CACHE_ON, DB_CACHE_COMPANY_TYPES); }
+
+TEST_P(CompanyTypeOps, LifecycleWithACompanyOfTheType) {
+  CompanyTypeDBEnt t = make_type("CUST", "Customer");
+  DB_AddNewCompanyType(&t);
+
+  CompanyTypeDBEnt got = make_type("CUST", "");
+  ASSERT_EQ(DB_GetCompanyType(&got), 1);
+  EXPECT_STREQ(got.code, "CUST");
+  EXPECT_STREQ(got.description, "Customer");
+
+  PT_SET(t.description, "Customer of the plant");
+  DB_SetCompanyType(&t);
+  ASSERT_EQ(DB_GetCompanyType(&got), 1);
+  EXPECT_STREQ(got.description, "Customer of the plant");
+
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&t));
+  CompanyDBEnt c = make_company("Typed Ltd");
+  PT_SET(c.type, "CUST");
+  DB_AddNewCompany(&c);
+  EXPECT_TRUE(DB_CompanyTypeHasDependents(&t));
+
+  // The replacement moves the company to the new code.
+  const CompanyTypeDBEnt renamed = make_type("CLIENT", "Client");
+  DB_AddNewCompanyType(&renamed);
+  DB_ReplaceCompanyType(&t, "CLIENT");
+  CompanyDBEnt back;
+  DB_InitCompanyEnt(&back);
+  back.id = c.id;
+  back.pubId = c.pubId;
+  ASSERT_EQ(DB_GetCompany(&back), 1);
+  EXPECT_STREQ(back.type, "CLIENT");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&t));
+
+  DB_DeleteCompany(&c);
+  DB_DeleteCompanyType(&t);
+  CompanyTypeDBEnt absent = make_type("CUST", "left alone");
+  EXPECT_EQ(DB_GetCompanyType(&absent), 0);
+  EXPECT_STREQ(absent.description, "left alone");
+}
+
+TEST_P(CompanyTypeOps, UpdateAndDeleteOfAMissingCodeAreNotErrors) {
+  const CompanyTypeDBEnt missing = make_type("NONE", "nothing");
+  EXPECT_NO_THROW(DB_SetCompanyType(&missing));
+  EXPECT_NO_THROW(DB_DeleteCompanyType(&missing));
+  // The same for 11 answered by the control's fault plan.
+  control_testing::fail_execute(kCompanyTypeClsid, 2, 11, "no row");
+  EXPECT_NO_THROW(DB_SetCompanyType(&missing));
+  control_testing::fail_execute(kCompanyTypeClsid, 3, 11, "no row");
+  EXPECT_NO_THROW(DB_DeleteCompanyType(&missing));
+}
+
+TEST_P(CompanyTypeOps, TextsAreCutAndAwkwardOnesRoundTrip) {
+  CompanyTypeDBEnt t = make_type("LONG", "x");
+  insert_behind_the_cache(t);
+  {
+    frame::Operation op(kCompanyTypeClass);
+    op.reset();
+    op.put_login();
+    constexpr DISPID kCode = 9, kDescription = 10;
+    op.object().put_text(kCode, "LONG");
+    std::string wide = "  ";
+    for (int i = 0; i < 30; ++i) wide += "\xC3\xA9";  // 30 characters, 62 bytes
+    op.object().put_text(kDescription, wide.c_str());
+    op.execute_checked(frame::ACTION_UPDATE, "update", true);
+  }
+  CompanyTypeDBEnt got = make_type("LONG", "");
+  ASSERT_EQ(DB_GetCompanyType(&got), 1);
+  std::string cut;
+  for (int i = 0; i < 20; ++i) cut += "\xC3\xA9";
+  EXPECT_EQ(std::string(got.description), cut) << "trimmed first, then cut";
+
+  int n = 0;
+  for (const std::string& text : awkward_texts()) {
+    SCOPED_TRACE(text);
+    const std::string code = "Q" + std::to_string(n++);
+    CompanyTypeDBEnt q = make_type(code, text);
+    DB_AddNewCompanyType(&q);
+    CompanyTypeDBEnt back = make_type(code, "");
+    ASSERT_EQ(DB_GetCompanyType(&back), 1);
+    EXPECT_EQ(std::string(back.code), code);
+    EXPECT_EQ(std::string(back.description), text);
+  }
+}
+
+TEST_P(CompanyTypeOps, BadArgumentsAreRefused) {
+  const std::string null_record = "the company type record is null";
+  CompanyTypeDBEnt t = make_type("X", "y");
+  const std::vector<std::pair<NamedOp, Expected>> cases = {
+      {{"get", [] { DB_GetCompanyType(nullptr); }},
+       {"Company Types", 204, "DB_GetCompanyType", null_record}},
+      {{"add", [] { DB_AddNewCompanyType(nullptr); }},
+       {"Company Types", 204, "DB_AddNewCompanyType", null_record}},
+      {{"set", [] { DB_SetCompanyType(nullptr); }},
+       {"Company Types", 204, "DB_SetCompanyType", null_record}},
+      {{"delete", [] { DB_DeleteCompanyType(nullptr); }},
+       {"Company Types", 204, "DB_DeleteCompanyType", null_record}},
+      {{"dependents", [] { DB_CompanyTypeHasDependents(nullptr); }},
+       {"Company Types", 204, "DB_CompanyTypeHasDependents", null_record}},
+      {{"replace", [] { DB_ReplaceCompanyType(nullptr, "N"); }},
+       {"Company Types", 204, "DB_ReplaceCompanyType", null_record}},
+      {{"replace with no code", [&] { DB_ReplaceCompanyType(&t, nullptr); }},
+       {"Company Types", 204, "DB_ReplaceCompanyType", "the new code is null"}},
+  };
+  for (const auto& [op, want] : cases) {
+    SCOPED_TRACE(op.name);
+    expect_throws(op.run, want);
+  }
+
+  char descr[41] = "junk";
+  DB_FindCompanyTypeDescr(nullptr, descr);
+  EXPECT_STREQ(descr, "");
+  DB_FindCompanyTypeDescr("X", nullptr);
+}
+
+TEST_P(CompanyTypeOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
+  CompanyTypeDBEnt t = make_type("FT", "faulty");
+  DB_AddNewCompanyType(&t);
+  std::vector<CompanyTypeDBEnt*> list;
+  char descr[41];
+
+  expect_frame_faults(
+      {{"get", [&] { DB_GetCompanyType(&t); }},
+       {"add", [&] { DB_AddNewCompanyType(&t); }},
+       {"set", [&] { DB_SetCompanyType(&t); }},
+       {"delete", [&] { DB_DeleteCompanyType(&t); }},
+       {"dependents", [&] { DB_CompanyTypeHasDependents(&t); }},
+       {"replace", [&] { DB_ReplaceCompanyType(&t, "FT2"); }},
+       {"list", [&] { DB_GetAllCompanyTypes(nullptr, list); }},
+       {"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }}},
+      kCompanyTypeClsid, "Company Types", "dbCompanyTypes->CreateDispatch");
+  EXPECT_TRUE(list.empty());
+
+  struct ExecuteCase {
+    int16_t action;
+    int16_t status;
+    NamedOp op;
+    const char* context;
+  };
+  const std::vector<ExecuteCase> execute_cases = {
+      {4, 4, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
+      {4, 5, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
+      {1, 4, {"add", [&] { DB_AddNewCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_INSERT)"},
+      {1, 5, {"add", [&] { DB_AddNewCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_INSERT)"},
+      {2, 4, {"set", [&] { DB_SetCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_UPDATE)"},
+      {2, 5, {"set", [&] { DB_SetCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_UPDATE)"},
+      {3, 4, {"delete", [&] { DB_DeleteCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_DELETE)"},
+      {3, 5, {"delete", [&] { DB_DeleteCompanyType(&t); }},
+       "companyTypeObject->Execute(ACTION_DELETE)"},
+      {4, 4, {"list", [&] { DB_GetAllCompanyTypes(nullptr, list); }},
+       "companyTypeCtrl->Execute(ACTION_SELECT)"},
+      {4, 5, {"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }},
+       "companyTypeCtrl->Execute(ACTION_SELECT)"},
+  };
+  for (const ExecuteCase& tc : execute_cases) {
+    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
+    control_testing::clear();
+    control_testing::fail_execute(kCompanyTypeClsid, tc.action, tc.status, "planned failure");
+    expect_throws(tc.op.run, {"Company Types", tc.status, tc.context, "planned failure"});
+  }
+  EXPECT_TRUE(list.empty());
+
+  control_testing::clear();
+  control_testing::fail_next(kCompanyTypeClsid, 4, "next failed");
+  expect_throws([&] { DB_GetAllCompanyTypes(nullptr, list); },
+                {"Company Types", 4, "companyTypeCtrl->Next()", "next failed"});
+  EXPECT_TRUE(list.empty());
+
+  control_testing::clear();
+  control_testing::fail_method(kCompanyTypeClsid, company_type_member::kReplace, 5, "in use");
+  expect_throws([&] { DB_ReplaceCompanyType(&t, "FT2"); },
+                {"Company Types", 5, "companyTypeObject->Replace(code)", "in use"});
+
+  // A failure of the automation layer in the dependency query becomes 4.
+  control_testing::clear();
+  control_testing::remove_member(kCompanyTypeClsid, company_type_member::kHasDependents);
+  expect_throws([&] { DB_CompanyTypeHasDependents(&t); },
+                {"Company Types", 4, "companyTypeObject->HasDependents()", ""});
+  control_testing::clear();
+}
+
+TEST_P(CompanyTypeOps, AGivenLoginIsUsedAndKeptAlive) {
+  add_three();
+  automation::Ref login = frame::make_login();
+  const long live = control_testing::live_objects();
+  EXPECT_EQ(descriptions(login.get()).size(), 3u);
+  EXPECT_EQ(control_testing::live_objects(), live);
+
+  control_testing::fail_execute(kCompanyTypeClsid, 4, 5, "busy");
+  std::vector<CompanyTypeDBEnt*> list;
+  expect_throws([&] { DB_GetAllCompanyTypes(login.get(), list); },
+                {"Company Types", 5, "companyTypeCtrl->Execute(ACTION_SELECT)", "busy"});
+  // Still a verified login after the failure.
+  EXPECT_EQ(descriptions(login.get()).size(), 3u);
+}
+
+TEST_P(CompanyTypeOps, NonEmptyListReturnsAtOnce) {
+  add_three();
+  std::vector<CompanyTypeDBEnt*> list;
+  CompanyTypeDBEnt* mine = nullptr;
+  DB_NewCompanyTypeEnt(mine);
+  PT_SET(mine->code, "MINE");
+  PT_SET(mine->description, "b-mine");
+  list.push_back(mine);
+
+  // Cache off: nothing is created (a failing creation would throw).
+  control_testing::fail_creation(kCompanyTypeClsid, -1);
+  DB_GetAllCompanyTypes(nullptr, list);
+  ASSERT_EQ(list.size(), 1u);
+  control_testing::clear();
+
+  // Cache on and filled: the cached types join the caller's, all sorted.
+  ASSERT_TRUE(cache_switch_on());
+  EXPECT_EQ(descriptions().size(), 3u);
+  control_testing::fail_creation(kCompanyTypeClsid, -1);
+  DB_GetAllCompanyTypes(nullptr, list);
+  std::vector<std::string> got;
+  for (const CompanyTypeDBEnt* t : list) got.push_back(t->description);
+  EXPECT_EQ(got, (std::vector<std::string>{"alpha", "b-mine", "Beta", "gamma"}));
+  DB_FreeCompanyTypeList(list);
+}
+
+TEST_P(CompanyTypeOps, CacheServesSortedCopiesAndFollowsTheChanges) {
+  add_three();
+  EXPECT_EQ(company_type_cache::size(), 0u) << "nothing is cached while the switch is off";
+  ASSERT_TRUE(cache_switch_on());
+  EXPECT_TRUE(DB_SetCache(DB_CACHE_QUERY, DB_CACHE_COMPANY_TYPES));
+
+  // The first list reads the database and fills the cache.
+  EXPECT_EQ(descriptions().size(), 3u);
+  EXPECT_EQ(company_type_cache::size(), 3u);
+
+  // Later lists come from the cache, sorted by description without regard to
+  // case, and never create an object.
+  control_testing::fail_creation(kCompanyTypeClsid, -1);
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"alpha", "Beta", "gamma"}));
+  char descr[41];
+  DB_FindCompanyTypeDescr("B1", descr);
+  EXPECT_STREQ(descr, "Beta");
+  DB_FindCompanyTypeDescr("b1", descr);
+  EXPECT_STREQ(descr, "") << "the code must match exactly";
+  control_testing::clear();
+
+  // Update of a cached code: the cache follows.
+  CompanyTypeDBEnt a1 = make_type("A1", "Aardvark");
+  DB_SetCompanyType(&a1);
+  // Update of a code that is not cached leaves the cache alone.
+  const CompanyTypeDBEnt z1 = make_type("Z1", "zulu");
+  insert_behind_the_cache(z1);
+  const CompanyTypeDBEnt z1_new = make_type("Z1", "zulu two");
+  DB_SetCompanyType(&z1_new);
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"Aardvark", "Beta", "gamma"}));
+
+  // Insert of a code cached in another letter case keeps the old entry. The
+  // store itself refuses such a code, so its insert is answered with success
+  // by the fault plan to reach the cache step.
+  const CompanyTypeDBEnt g1_lower = make_type("g1", "another gamma");
+  EXPECT_THROW(DB_AddNewCompanyType(&g1_lower), CDBCException);
+  control_testing::fail_execute(kCompanyTypeClsid, 1, 0, "");
+  DB_AddNewCompanyType(&g1_lower);
+  EXPECT_EQ(company_type_cache::size(), 3u);
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"Aardvark", "Beta", "gamma"}));
+
+  // Insert of a new code and delete of a cached one.
+  const CompanyTypeDBEnt c1 = make_type("C1", "charlie");
+  DB_AddNewCompanyType(&c1);
+  const CompanyTypeDBEnt b1 = make_type("B1", "");
+  DB_DeleteCompanyType(&b1);
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"Aardvark", "charlie", "gamma"}));
+
+  // A failed insert leaves the cache as it was.
+  control_testing::fail_execute(kCompanyTypeClsid, 1, 5, "locked");
+  const CompanyTypeDBEnt d1 = make_type("D1", "delta");
+  EXPECT_THROW(DB_AddNewCompanyType(&d1), CDBCException);
+  EXPECT_EQ(company_type_cache::size(), 3u);
+}
+
+TEST_P(CompanyTypeOps, FlushRefreshAndUnload) {
+  add_three();
+  ASSERT_TRUE(cache_switch_on());
+  EXPECT_EQ(descriptions().size(), 3u);
+  ASSERT_EQ(company_type_cache::size(), 3u);
+
+  // Refresh: the cache is read again, and stays filled.
+  insert_behind_the_cache(make_type("Y1", "yankee"));
+  EXPECT_TRUE(DB_SetCache(DB_CACHE_REFRESH, DB_CACHE_COMPANY_TYPES));
+  EXPECT_EQ(company_type_cache::size(), 4u);
+  control_testing::fail_creation(kCompanyTypeClsid, -1);
+  EXPECT_EQ(descriptions(), (std::vector<std::string>{"alpha", "Beta", "gamma", "yankee"}));
+  control_testing::clear();
+
+  // A refresh whose list fails leaves the cache empty and throws nothing.
+  control_testing::fail_execute(kCompanyTypeClsid, 4, 5, "locked");
+  const long live = control_testing::live_objects();
+  EXPECT_TRUE(DB_SetCache(DB_CACHE_REFRESH, DB_CACHE_COMPANY_TYPES));
+  EXPECT_EQ(control_testing::live_objects(), live);
+  EXPECT_EQ(company_type_cache::size(), 0u);
+  control_testing::clear();
+
+  // Flush: the next list reads the database.
+  EXPECT_EQ(descriptions().size(), 4u);
+  EXPECT_EQ(company_type_cache::size(), 4u);
+  EXPECT_TRUE(DB_SetCache(DB_CACHE_FLUSH, DB_CACHE_COMPANY_TYPES));
+  EXPECT_EQ(company_type_cache::size(), 0u);
+  control_testing::fail_creation(kCompanyTypeClsid);
+  expect_throws([] { descriptions(); },
+                {"Company Types", 201, "dbCompanyTypes->CreateDispatch", ""});
+  control_testing::clear();
+
+  // The customers' flush reaches the company types too.
+  EXPECT_EQ(descriptions().size(), 4u);
+  EXPECT_TRUE(DB_SetCache(DB_CACHE_FLUSH, DB_CACHE_CUSTOMERS));
+  EXPECT_EQ(company_type_cache::size(), 0u);
+
+  // Unload releases the cache whatever the flags.
+  EXPECT_EQ(descriptions().size(), 4u);
+  cache::reset_flags_for_tests();
+  cache::release_all();
+  EXPECT_EQ(company_type_cache::size(), 0u);
+}
+
+// Codes equal without regard to case share one entry; the first one stays.
+TEST(CompanyTypeCache, FirstOfCodesEqualWithoutCaseStays) {
+  CompanyTypeDBEnt first = make_type("ab", "first");
+  CompanyTypeDBEnt second = make_type("AB", "second");
+  CompanyTypeDBEnt other = make_type("ac", "other");
+  company_type_cache::fill_from({&first, &second, &other});
+  EXPECT_EQ(company_type_cache::size(), 2u);
+  std::vector<CompanyTypeDBEnt*> copies;
+  company_type_cache::copy_all_to(copies);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_STREQ(copies[0]->code, "ab");
+  EXPECT_STREQ(copies[0]->description, "first");
+  EXPECT_NE(copies[0], &first) << "the cache hands out copies";
+  DB_FreeCompanyTypeList(copies);
+
+  // An update in another letter case finds the entry and takes its texts.
+  company_type_cache::update(make_type("Ab", "updated"));
+  company_type_cache::copy_all_to(copies);
+  EXPECT_STREQ(copies[0]->code, "Ab");
+  EXPECT_STREQ(copies[0]->description, "updated");
+  DB_FreeCompanyTypeList(copies);
+  company_type_cache::remove(make_type("AB", ""));
+  EXPECT_EQ(company_type_cache::size(), 1u);
+  company_type_cache::clear();
+}
+
+TEST_P(CompanyTypeOps, FindMatchesTheCodeExactly) {
+  add_three();
+  char descr[41] = "junk";
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cache on" : "cache off");
+    if (cached) {
+      ASSERT_TRUE(cache_switch_on());
+    }
+    DB_FindCompanyTypeDescr("G1", descr);
+    EXPECT_STREQ(descr, "gamma");
+    std::strcpy(descr, "junk");
+    DB_FindCompanyTypeDescr("g1", descr);
+    EXPECT_STREQ(descr, "");
+    std::strcpy(descr, "junk");
+    DB_FindCompanyTypeDescr("G1 ", descr);
+    EXPECT_STREQ(descr, "");
+    std::strcpy(descr, "junk");
+    DB_FindCompanyTypeDescr("", descr);
+    EXPECT_STREQ(descr, "");
+  }
+}
+
+ZURAV_INSTANTIATE_STORES(CompanyTypeOps);
+
+}  // namespace
+}  // namespace zurav::parties::test

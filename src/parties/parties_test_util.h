@@ -1,0 +1,163 @@
+// Shared pieces of the company and person operation tests: the store fixture
+// (with the company-type cache and the fault plan reset around each test),
+// checks of thrown records, and record builders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cache/cache.h"
+#include "frame/operation.h"
+#include "parties/company_type_cache.h"
+#include "parties/sequences.h"
+#include "support/site_fixture.h"
+#include "testing.h"
+#include "zurav/error.h"
+#include "zurav/parties.h"
+
+namespace zurav::parties::test {
+
+namespace control_testing = ::zurav::control::testing;
+
+inline const char* const kCompanyClsid = kCompanyClass.clsid;
+inline const char* const kCompanyTypeClsid = kCompanyTypeClass.clsid;
+inline const char* const kPersonClsid = kPersonClass.clsid;
+constexpr DISPID kVerifyLogin = 2;
+
+// One store per run of the test body; caches off and empty around it.
+class PartiesTest : public ::zurav::testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    cache::reset_flags_for_tests();
+    company_type_cache::clear();
+  }
+  void TearDown() override {
+    control_testing::clear();
+    company_type_cache::clear();
+    cache::reset_flags_for_tests();
+    StoreTest::TearDown();
+  }
+};
+
+inline void set_text(char* field, std::size_t capacity, const std::string& text) {
+  std::memset(field, 0, capacity);
+  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
+}
+#define PT_SET(field, text) ::zurav::parties::test::set_text(field, sizeof field, text)
+
+// What a failing operation must throw. A message of kAnyMessage accepts any
+// non-empty text (the store's own words for a real failure).
+constexpr const char* kAnyMessage = "\x01(any non-empty message)";
+struct Expected {
+  const char* entity;
+  int32_t status;
+  const char* context;
+  std::string message;
+};
+
+// Runs `op`, which must throw CDBCException with exactly `want`, and checks
+// that every control object it made is gone afterwards.
+inline void expect_throws(const std::function<void()>& op, const Expected& want) {
+  const long live_before = control_testing::live_objects();
+  try {
+    op();
+    ADD_FAILURE() << "no CDBCException was thrown";
+  } catch (const CDBCException& e) {
+    EXPECT_STREQ(e.entity, want.entity);
+    EXPECT_EQ(e.status, want.status);
+    EXPECT_STREQ(e.context, want.context);
+    if (want.message == kAnyMessage) {
+      EXPECT_STRNE(e.message, "");
+    } else {
+      EXPECT_EQ(std::string(e.message), want.message);
+    }
+  }
+  EXPECT_EQ(control_testing::live_objects(), live_before) << "an object outlived the failure";
+}
+
+// A named operation for tables of faults.
+struct NamedOp {
+  const char* name;
+  std::function<void()> run;
+};
+
+// The faults every operation shares: its object or its login cannot be
+// created, or the login is refused.
+inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* clsid,
+                                const char* entity, const char* create_context) {
+  for (const NamedOp& op : ops) {
+    SCOPED_TRACE(op.name);
+    control_testing::clear();
+    control_testing::fail_creation(clsid);
+    expect_throws(op.run, {entity, 201, create_context, ""});
+
+    control_testing::clear();
+    control_testing::fail_creation(frame::kLoginClassId);
+    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
+
+    control_testing::clear();
+    control_testing::fail_method(frame::kLoginClassId, kVerifyLogin, 1, "refused");
+    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
+  }
+  control_testing::clear();
+}
+
+// Texts that must reach the store and come back byte for byte.
+inline const std::vector<std::string>& awkward_texts() {
+  static const std::vector<std::string> texts = {
+      "O'Brien & \"Sons\"",
+      "100% off_ %s %d",
+      "back\\slash\\\\",
+      "'; DROP TABLE company; --",
+      "SELECT * FROM person WHERE 1=1",
+      "M\xC3\xBCller Stra\xC3\x9F" "e",  // Müller Straße
+  };
+  return texts;
+}
+
+inline CompanyDBEnt make_company(const std::string& name) {
+  CompanyDBEnt c;
+  DB_InitCompanyEnt(&c);
+  PT_SET(c.name, name);
+  PT_SET(c.location, "Plant 1");
+  PT_SET(c.addr1, "1 Mill Lane");
+  PT_SET(c.addr2, "Unit 4");
+  PT_SET(c.city, "Leeds");
+  PT_SET(c.state, "Yorkshire");
+  PT_SET(c.zip, "LS1 4AP");
+  PT_SET(c.country, "UK");
+  PT_SET(c.phone, "0113 000");
+  PT_SET(c.fax, "0113 001");
+  PT_SET(c.number, "C-100");
+  c.category = 3;
+  return c;
+}
+
+inline PersonDBEnt make_person(const std::string& name, const CompanyDBEnt* company) {
+  PersonDBEnt p;
+  DB_InitPersonEnt(&p);
+  PT_SET(p.name, name);
+  PT_SET(p.firstName, "Anna");
+  PT_SET(p.shortName, "AS");
+  if (company != nullptr) {
+    p.companyId = company->id;
+    p.companyPubId = company->pubId;
+  }
+  return p;
+}
+
+inline CompanyTypeDBEnt make_type(const std::string& code, const std::string& description) {
+  CompanyTypeDBEnt t;
+  std::memset(&t, 0, sizeof t);
+  PT_SET(t.code, code);
+  PT_SET(t.description, description);
+  return t;
+}
+
+}  // namespace zurav::parties::test

@@ -1,0 +1,195 @@
+// zurav init: a settings file with fresh library credentials, then the
+// database, created by the control on the first connection.
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "settings/settings.h"
+
+namespace zurav::cli {
+namespace {
+
+constexpr const char* kHelp =
+    "usage: zurav init [--database LOCATION] [--force]\n"
+    "\n"
+    "Writes the settings file ($ZURAV_CONFIG, else $XDG_CONFIG_HOME/zurav/zurav.conf)\n"
+    "with freshly generated library credentials, readable by its owner only, and\n"
+    "creates the database by connecting to it once.\n"
+    "\n"
+    "  --database LOCATION  a SQLite file path or a postgresql:// URI\n"
+    "                       ($ZURAV_DATABASE, when set, is used instead; default:\n"
+    "                       $XDG_DATA_HOME/zurav/site.db)\n"
+    "  --force              replace an existing settings file (kept as <file>.old); a\n"
+    "                       database made with the old credentials does not accept\n"
+    "                       the new ones\n"
+    "  --help               show this text\n";
+
+constexpr std::size_t kCredentialLength = 7;
+
+std::string random_credential() {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string out;
+  for (std::size_t i = 0; i < kCredentialLength; ++i) {
+    out += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+  }
+  return out;
+}
+
+bool is_uri(const std::string& location) { return location.find("://") != std::string::npos; }
+
+// Creates the folders of a SQLite file's path, readable by the owner only.
+bool make_parent_folders(const std::string& file, std::string* error) {
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  std::string partial;
+  for (std::size_t at = 0; at <= slash;) {
+    const auto next = file.find('/', at);
+    partial = file.substr(0, next);
+    at = next + 1;
+    if (partial.empty()) continue;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A replaced settings file is kept as <path>.old (owner only), so that a site
+// made with its credentials stays reachable.
+bool keep_previous(const std::string& path, std::string* error) {
+  const std::string kept = path + ".old";
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    *error = "cannot read the settings file " + path;
+    return false;
+  }
+  const int fd = open(kept.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    *error = "cannot keep the previous settings in " + kept + ": " + std::strerror(errno);
+    return false;
+  }
+  fchmod(fd, 0600);
+  const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  if (!ok) {
+    *error = "cannot keep the previous settings in " + kept;
+    return false;
+  }
+  std::printf("kept the previous settings in %s\n", kept.c_str());
+  return true;
+}
+
+}  // namespace
+
+int run_init(const std::vector<std::string>& args) {
+  std::string database_option;
+  bool force = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (args[i] == "--force") {
+      force = true;
+    } else if (args[i] == "--database" && i + 1 < args.size()) {
+      database_option = args[++i];
+    } else if (args[i].rfind("--database=", 0) == 0) {
+      database_option = args[i].substr(11);
+    } else {
+      std::fprintf(stderr, "zurav init: unexpected argument '%s'\n\n%s", args[i].c_str(), kHelp);
+      return 2;
+    }
+  }
+  if (sodium_init() < 0) {
+    std::fprintf(stderr, "zurav init: the random number source cannot be initialised\n");
+    return 1;
+  }
+
+  const std::string path = settings::config_path();
+  struct stat st {};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && !force) {
+    std::fprintf(stderr,
+                 "zurav init: the settings file %s already exists; run `zurav status` to check "
+                 "it, or `zurav init --force` to replace it with new credentials\n",
+                 path.c_str());
+    return 1;
+  }
+
+  // A replaced file keeps its other settings (code page, timeouts) and, unless
+  // told otherwise, its database.
+  std::map<std::string, std::string> values;
+  if (exists) {
+    settings::Settings old;
+    std::string ignored;
+    if (settings::load(path, &old, &ignored)) values = old.values;
+  }
+
+  std::string database;
+  if (const char* env = std::getenv("ZURAV_DATABASE"); env != nullptr && *env != '\0') {
+    database = env;
+    if (!database_option.empty() && database_option != database) {
+      std::printf("note: ZURAV_DATABASE is set and is used instead of --database\n");
+    }
+  } else if (!database_option.empty()) {
+    database = database_option;
+  } else if (auto kept = values.find(settings::kDatabase);
+             kept != values.end() && !kept->second.empty()) {
+    database = kept->second;
+  } else {
+    database = settings::default_database_path();
+  }
+
+  values[settings::kDatabase] = database;
+  values[settings::kLoginName] = random_credential();
+  values[settings::kLoginKey] = random_credential();
+
+  std::string error;
+  if (exists && !keep_previous(path, &error)) {
+    std::fprintf(stderr, "zurav init: %s\n", error.c_str());
+    return 1;
+  }
+  if (!is_uri(database) && !make_parent_folders(database, &error)) {
+    std::fprintf(stderr, "zurav init: %s\n", error.c_str());
+    return 1;
+  }
+  if (!settings::write(path, values, force, &error)) {
+    std::fprintf(stderr, "zurav init: %s\n", error.c_str());
+    return 1;
+  }
+  sodium_memzero(&values[settings::kLoginName][0], kCredentialLength);
+  sodium_memzero(&values[settings::kLoginKey][0], kCredentialLength);
+  std::printf("wrote %s (readable by its owner only)\n", path.c_str());
+
+  const SiteCheck check = check_site();
+  if (!check.connected()) {
+    std::fprintf(stderr, "zurav init: the site at %s is not usable; see the lines above\n",
+                 printable_location(database).c_str());
+    if (exists && check.id_status == 0 && !check.login_ok) {
+      std::fprintf(stderr,
+                   "zurav init: the site was made with other credentials; %s.old holds the "
+                   "previous settings\n",
+                   path.c_str());
+    }
+    return 1;
+  }
+  std::printf("site %d ready at %s\n", check.database_id, printable_location(database).c_str());
+  return 0;
+}
+
+}  // namespace zurav::cli
