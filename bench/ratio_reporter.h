@@ -21,10 +21,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const std::string name = run.run_name.function_name;
+      // Kept in nanoseconds whatever unit the benchmark reports in.
+      const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[name] = run.GetAdjustedRealTime();
+        medians_[name] = ns;
       } else if (run.run_type == Run::RT_Iteration && medians_.count(name) == 0) {
-        single_[name] = run.GetAdjustedRealTime();
+        single_[name] = ns;
       }
     }
     ConsoleReporter::ReportRuns(runs);

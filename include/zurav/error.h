@@ -18,8 +18,9 @@ struct ZURAV_API CDBCException {
   char context[300];   // the call that failed, e.g. "companyObject->Execute(ACTION_SELECT)"
   char message[300];   // the failing object's error text, or empty
 
-  // Does nothing; exported so that a host can catch the record by type.
-  ~CDBCException();
+  // Does nothing. Exported with the record's type information, so that a
+  // host catches the record thrown by the library by its type.
+  ZURAV_API ~CDBCException();
 };
 
 static_assert(std::is_standard_layout<CDBCException>::value, "CDBCException is a plain record");

@@ -174,8 +174,29 @@ void decode_for_compare(std::string_view s, std::u16string& out) {
 
 using internal::CodePageInfo;
 
+// ASCII is the same in every supported code page, so a text of ASCII alone
+// is converted unit by unit, without a converter.
+namespace {
+bool all_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+bool all_ascii(std::u16string_view s) {
+  for (char16_t u : s) {
+    if (u >= 0x80) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::u16string to_utf16(std::string_view s) {
   std::u16string out;
+  if (all_ascii(s)) {
+    out.assign(s.begin(), s.end());
+    return out;
+  }
   internal::decode(internal::current_code_page(), s, internal::Undecodable::kReplace, out);
   return out;
 }
@@ -183,6 +204,11 @@ std::u16string to_utf16(std::string_view s) {
 std::string from_utf16(std::u16string_view s) {
   std::string out;
   if (s.empty()) return out;
+  if (all_ascii(s)) {
+    out.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) out[i] = static_cast<char>(s[i]);
+    return out;
+  }
   // A UTF-16 unit needs at most three bytes in any supported code page.
   out.resize(s.size() * 3 + 4);
   std::size_t produced = 0;

@@ -113,3 +113,33 @@ TEST_F(TextConvertTest, LongTextsConvertCompletely) {
 
 }  // namespace
 }  // namespace zurav::text
+
+namespace zurav::text {
+namespace {
+
+// ASCII texts take a shortcut past the converter; every ASCII character must
+// come out as the converter would give it, in every code page.
+TEST_F(TextConvertTest, AsciiShortcutAgreesWithTheConverter) {
+  const std::vector<std::pair<int, std::string>> samples = {
+      {kUtf8, "\xC3\xBC"},           {kWestern, "\xFC"},
+      {kJapanese, "\x82\xA0"},       {kSimplifiedChinese, "\xC4\xE3"},
+      {kKorean, "\xC7\xD1"},         {kTraditionalChinese, "\xA4\xA4"},
+  };
+  for (const auto& [code_page, sample] : samples) {
+    ASSERT_TRUE(set_code_page(code_page));
+    const std::u16string wide_sample = to_utf16(sample);
+    for (int b = 1; b < 0x80; ++b) {
+      SCOPED_TRACE(std::to_string(code_page) + " byte " + std::to_string(b));
+      const std::string ascii(1, static_cast<char>(b));
+      const std::u16string shortcut = to_utf16(ascii);
+      const std::u16string converted = to_utf16(ascii + sample);  // through the converter
+      ASSERT_EQ(shortcut.size(), 1u);
+      EXPECT_EQ(shortcut[0], converted[0]);
+      const std::u16string wide = shortcut + wide_sample;
+      EXPECT_EQ(from_utf16(shortcut), from_utf16(wide).substr(0, 1));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zurav::text
