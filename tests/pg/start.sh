@@ -81,6 +81,8 @@ for _ in 1 2 3 4 5 6 7 8; do
   if as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 start \
       -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=50" >&2; then
     started_pid="$(head -n 1 "$dir/data/postmaster.pid")"
+    # restart.sh starts the server again on the same port.
+    printf '%s\n' "$port" >"$dir/port"
     break
   fi
   log "port $port did not work, trying another"
