@@ -33,8 +33,7 @@ std::string run(const std::string& command) {
 }
 
 std::string script(const char* name) {
-  const char* source = std::getenv("ZURAV_TEST_SOURCE_DIR");
-  return std::string(source ? source : ".") + "/tests/pg/" + name;
+  return std::string(ZURAV_SOURCE_DIR) + "/tests/pg/" + name;
 }
 
 // A private cluster: started in the constructor, stopped by its process id
