@@ -21,6 +21,11 @@ class PgDialect final : public Dialect {
   // CREATE SEQUENCE IF NOT EXISTS, so that creating a sequence that is
   // already there is harmless.
   std::vector<std::string> create_sequence_sql(std::string_view name) const override;
+  // A transaction-scoped advisory lock: a second seat migrating the same
+  // database waits until the first has committed, then finds it current.
+  std::string migration_lock_sql() const override {
+    return "SELECT pg_advisory_xact_lock(7212404)";
+  }
 };
 
 // The one dialect object every PostgreSQL connection hands out.

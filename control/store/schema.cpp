@@ -252,6 +252,12 @@ void migrate(Connection& connection, const std::vector<Migration>& migrations) {
 
   connection.begin();
   try {
+    const std::string lock = connection.dialect().migration_lock_sql();
+    if (!lock.empty()) {
+      StatementLease take = connection.prepare(lock);
+      while (take->step()) {
+      }
+    }
     // Read again under the transaction: another seat may have migrated.
     stored = schema_version(connection);
     if (stored > known) throw too_new(stored);

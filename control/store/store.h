@@ -77,6 +77,10 @@ class Dialect {
   // exists in the store's current schema.
   // Default: a look-up in information_schema.tables.
   virtual std::string table_exists_sql() const;
+  // A statement run first in the migration's transaction that makes seats
+  // migrating the same store at once take turns; empty when the engine's
+  // own write lock (taken by begin) already does.
+  virtual std::string migration_lock_sql() const { return {}; }
 };
 
 class Statement {

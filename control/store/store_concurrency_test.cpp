@@ -178,6 +178,39 @@ TEST_P(StoreConcurrency, TwoSeatsCommitExactlyWhatTheyReport) {
   EXPECT_EQ(count("SELECT count(DISTINCT item) FROM seat_log"), static_cast<int64_t>(committed));
 }
 
+// Two seats opening an empty store at the same moment both migrate it: one
+// does the work, the other waits its turn and finds the store current.
+TEST_P(StoreConcurrency, TwoSeatsMigratingAtOnceTakeTurns) {
+  db_.reset();
+  const std::string location = scratch_->location();
+  std::vector<pid_t> children;
+  for (int seat = 1; seat <= 2; ++seat) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        auto db = open_retrying(location, Options{});
+        migrate(*db, {version_1(), version_2()});
+      } catch (const std::exception& error) {
+        std::fprintf(stderr, "seat %d: %s\n", seat, error.what());
+        status = 2;
+      }
+      _exit(status);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "seat status " << status;
+  }
+  db_ = open(location, Options{});
+  EXPECT_EQ(schema_version(*db_), version_2().version);
+  EXPECT_TRUE(table_exists("seat_log"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreConcurrency, all_stores(), store_name);
 
 }  // namespace
