@@ -145,12 +145,10 @@ bool SqliteStatement::step() {
   throw error;
 }
 
-void SqliteStatement::check_column(int column) const {
+void SqliteStatement::column_misuse(int column) const {
   if (!has_row_) misuse("reading column " + std::to_string(column) + " without a current row");
-  if (column < 0 || column >= columns_) {
-    misuse("column " + std::to_string(column) + " out of range (the result has " +
-           std::to_string(columns_) + ")");
-  }
+  misuse("column " + std::to_string(column) + " out of range (the result has " +
+         std::to_string(columns_) + ")");
 }
 
 bool SqliteStatement::column_is_null(int column) const {

@@ -45,7 +45,12 @@ class SqliteStatement final : public Statement {
  private:
   SqliteStatement(sqlite3* db, const std::string& path, sqlite3_stmt* statement);
   void check_bind(int result_code, int index);
-  void check_column(int column) const;
+  // Every column read passes here, so the check is inline and its failure
+  // out of line.
+  void check_column(int column) const {
+    if (!has_row_ || column < 0 || column >= columns_) column_misuse(column);
+  }
+  [[noreturn]] __attribute__((noinline, cold)) void column_misuse(int column) const;
   [[noreturn]] void misuse(const std::string& what) const;
 
   sqlite3* db_;
