@@ -8,11 +8,11 @@
 
 namespace zurav::control {
 
-ClassDef::ClassDef(const ClassSpec& spec, std::initializer_list<Member> members)
-    : spec_(spec), members_(members) {
+ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
+    : outline_(outline), members_(members) {
   DISPID highest = 0;
   for (const Member& m : members_) {
-    if (m.id < 0) throw std::logic_error(std::string(spec_.name) + ": negative dispatch id");
+    if (m.id < 0) throw std::logic_error(std::string(outline_.name) + ": negative dispatch id");
     highest = std::max(highest, m.id);
   }
   by_id_.assign(static_cast<std::size_t>(highest) + 1, -1);
@@ -20,7 +20,7 @@ ClassDef::ClassDef(const ClassSpec& spec, std::initializer_list<Member> members)
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
     if (by_id_[static_cast<std::size_t>(m.id)] >= 0) {
-      throw std::logic_error(std::string(spec_.name) + ": dispatch id " + std::to_string(m.id) +
+      throw std::logic_error(std::string(outline_.name) + ": dispatch id " + std::to_string(m.id) +
                              " is listed twice");
     }
     by_id_[static_cast<std::size_t>(m.id)] = static_cast<int16_t>(i);
@@ -31,7 +31,7 @@ ClassDef::ClassDef(const ClassSpec& spec, std::initializer_list<Member> members)
     if (m.column != nullptr) column_cells_.push_back(cell);
     if (m.key != Key::None) {
       if (m.column == nullptr) {
-        throw std::logic_error(std::string(spec_.name) + ": key property " + m.name +
+        throw std::logic_error(std::string(outline_.name) + ": key property " + m.name +
                                " has no column");
       }
       key_cells_.push_back(cell);
@@ -42,7 +42,7 @@ ClassDef::ClassDef(const ClassSpec& spec, std::initializer_list<Member> members)
 int ClassDef::cell_of(DISPID id) const {
   const Member* m = find(id);
   if (m == nullptr || m->role != Role::Data) {
-    throw std::logic_error(std::string(spec_.name) + ": dispatch id " + std::to_string(id) +
+    throw std::logic_error(std::string(outline_.name) + ": dispatch id " + std::to_string(id) +
                            " is not a data property");
   }
   return cell_of(*m);
@@ -75,8 +75,8 @@ std::string order_term(const store::Dialect& dialect, const Member& m) {
 }  // namespace
 
 void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
-  if (spec_.table == nullptr || column_cells_.empty()) return;
-  const std::string table = spec_.table;
+  if (outline_.table == nullptr || column_cells_.empty()) return;
+  const std::string table = outline_.table;
   std::string columns;
   std::string marks;
   std::string assignments;

@@ -104,7 +104,7 @@ enum class Shape : uint8_t { Entity, Login, Connection, MainControl };
 // class does not know the action.
 typedef int16_t (*ActionHandler)(Object& self, store::Connection& connection, int16_t action);
 
-struct ClassSpec {
+struct ClassOutline {
   const char* clsid;     // "{...}", as registered
   const char* name;      // "ICompany"
   const char* label;     // "company", for messages
@@ -126,12 +126,12 @@ struct RowSql {
 
 class ClassDef {
  public:
-  ClassDef(const ClassSpec& spec, std::initializer_list<Member> members);
+  ClassDef(const ClassOutline& outline, std::initializer_list<Member> members);
   ClassDef(const ClassDef&) = delete;
   ClassDef& operator=(const ClassDef&) = delete;
 
-  const ClassSpec& spec() const { return spec_; }
-  const char* clsid() const { return spec_.clsid; }
+  const ClassOutline& outline() const { return outline_; }
+  const char* clsid() const { return outline_.clsid; }
 
   // The member with this dispatch id, or null.
   const Member* find(DISPID id) const {
@@ -156,7 +156,7 @@ class ClassDef {
  private:
   void build_sql(const store::Dialect& dialect, RowSql* out) const;
 
-  ClassSpec spec_;
+  ClassOutline outline_;
   std::vector<Member> members_;
   std::vector<int16_t> by_id_;
   std::vector<std::size_t> cells_;  // cell -> member index

@@ -6,10 +6,10 @@
 namespace zurav::control {
 
 const ClassDef& company_class() {
-  static const ClassSpec spec{"{7AA92644-2F3F-4F34-8BF7-5194E500BA18}", "ICompany", "company",
+  static const ClassOutline outline{"{7AA92644-2F3F-4F34-8BF7-5194E500BA18}", "ICompany", "company",
                               Shape::Entity, "zv_company", "zv_company_id", nullptr};
   static const ClassDef def(
-      spec, {
+      outline, {
                 // id  name        type        column      capacity key
                 data(2, "Id", Type::I4, "id", 0, Key::FromSequence),
                 data(1, "PubId", Type::I4, "pub_id", 0, Key::DatabaseId),

@@ -6,10 +6,10 @@
 namespace zurav::control {
 
 const ClassDef& company_type_class() {
-  static const ClassSpec spec{"{7A1C403F-ED4E-4DE2-A450-8860588782F9}", "ICompanyType",
+  static const ClassOutline outline{"{7A1C403F-ED4E-4DE2-A450-8860588782F9}", "ICompanyType",
                               "company type", Shape::Entity, "zv_company_type", nullptr, nullptr};
   static const ClassDef def(
-      spec, {
+      outline, {
                 action(1, "Execute", Role::Execute),
                 action(2, "ErrorText", Role::ErrorText),
                 action(3, "Reset", Role::Reset),

@@ -131,10 +131,10 @@ HRESULT rollback_transaction(Object& self, Call& call) {
 Object* new_connection_object(const ClassDef& def) { return new ConnectionObject(def); }
 
 const ClassDef& connection_class() {
-  static const ClassSpec spec{"{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}", "IConnection",
+  static const ClassOutline outline{"{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}", "IConnection",
                               "connection", Shape::Connection, nullptr, nullptr, nullptr};
   static const ClassDef def(
-      spec, {
+      outline, {
                 custom(1, "OpenConnection", Kind::Method, Type::I4, &open_connection, 0, 3),
                 custom(2, "CloseConnection", Kind::Method, Type::None, &close_connection),
                 custom(3, "BeginTransaction", Kind::Method, Type::I4, &begin_transaction),

@@ -1,5 +1,7 @@
 // IConnection: its own store connection, transactions, and objects whose
 // Connection property holds it.
+#include <cstdio>
+
 #include "control_test_support.h"
 #include "status.h"
 #include "testing.h"
@@ -78,6 +80,22 @@ TEST_P(ConnectionTest, ATransactionHandleServesAsTheLogin) {
   // Closed, it is no login any more.
   tx.call(kClose);
   EXPECT_EQ(add_type("AFTER", nullptr, tx.get()), status::kFailure);
+}
+
+TEST_P(ConnectionTest, OpeningNeedsTheSettingsCredentials) {
+  // Settings whose credentials are not the site's: the connection (which
+  // would count as a login) does not open.
+  {
+    std::FILE* f = std::fopen(site().settings_path().c_str(), "a");
+    ASSERT_NE(f, nullptr);
+    std::fputs("login.key = Wrong42\n", f);
+    std::fclose(f);
+  }
+  zurav::control::testing::reset_site();
+  Obj c(kConnection);
+  EXPECT_NE(c.number(kOpen, {Absent(), Absent(), Absent()}), 0);
+  EXPECT_NE(c.call_text(kErrorText).find("refused"), std::string::npos) << c.call_text(kErrorText);
+  EXPECT_EQ(add_type("NO_LOGIN", nullptr, c.get()), status::kFailure);
 }
 
 TEST_P(ConnectionTest, MembersOutOfOrderFailClearly) {

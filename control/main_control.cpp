@@ -191,10 +191,10 @@ HRESULT get_null_value(Object&, Call& call) {
 }  // namespace
 
 const ClassDef& main_control_class() {
-  static const ClassSpec spec{"{B64EF938-51EA-11D1-AFA2-0060976A10C1}", "main control",
+  static const ClassOutline outline{"{B64EF938-51EA-11D1-AFA2-0060976A10C1}", "main control",
                               "main control", Shape::MainControl, nullptr, nullptr, nullptr};
   static const ClassDef def(
-      spec, {
+      outline, {
                 custom(2, "CloseConnection", Kind::Method, Type::I2, &close_connection),
                 custom(3, "StartTransaction", Kind::Method, Type::I2, &start_transaction),
                 custom(4, "CommitTransaction", Kind::Method, Type::I2, &commit_transaction),

@@ -24,7 +24,7 @@ std::atomic<long> g_live{0};
 long live_count() { return g_live.load(std::memory_order_relaxed); }
 
 Object* make_object(const ClassDef& def) {
-  switch (def.spec().shape) {
+  switch (def.outline().shape) {
     case Shape::Login: return new_login_object(def);
     case Shape::Connection: return new_connection_object(def);
     case Shape::Entity:
@@ -239,7 +239,7 @@ bool Object::planned_fault(Call& call, HRESULT* hr) {
   faults::Answer answer;
   if (!faults::method(def_.clsid(), m.id, &answer)) return false;
   zero_out_arguments(call);
-  if (def_.spec().shape == Shape::MainControl) {
+  if (def_.outline().shape == Shape::MainControl) {
     int32_t code = error_code::kFailure;
     faults::forced_error_code(&code);
     Site::instance().set_error(code, answer.text);
@@ -316,7 +316,7 @@ HRESULT Object::put(Call& call) {
       if (FAILED(hr)) return hr;
       if (object != nullptr) {
         const Object* ours = dynamic_cast<const Object*>(object);
-        if (ours == nullptr || ours->def().spec().shape != Shape::Connection) {
+        if (ours == nullptr || ours->def().outline().shape != Shape::Connection) {
           return DISP_E_TYPEMISMATCH;
         }
       }

@@ -52,10 +52,10 @@ HRESULT company(Object& self, Call& call) {
 }  // namespace
 
 const ClassDef& person_class() {
-  static const ClassSpec spec{"{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}", "IPerson", "person",
+  static const ClassOutline outline{"{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}", "IPerson", "person",
                               Shape::Entity, "zv_person", "zv_person_id", nullptr};
   static const ClassDef def(
-      spec, {
+      outline, {
                 action(1, "Execute", Role::Execute),
                 action(2, "ErrorText", Role::ErrorText),
                 action(3, "Reset", Role::Reset),

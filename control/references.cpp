@@ -60,7 +60,7 @@ void bind_value(store::Statement& statement, int index, const Member& m, const C
 }
 
 bool refers_to(const Object& self, const char* table) {
-  return self.def().spec().table != nullptr && std::strcmp(self.def().spec().table, table) == 0;
+  return self.def().outline().table != nullptr && std::strcmp(self.def().outline().table, table) == 0;
 }
 
 // Runs `work` inside a transaction of its own, or inside a savepoint when
@@ -165,7 +165,7 @@ HRESULT replace_references(Object& self, Call& call) {
                    def.cell_member(static_cast<std::size_t>(keys[i])), target[i]);
       }
       if (!exists->step()) {
-        return self.fail(status::kNoRow, std::string("no ") + def.spec().label + " with " +
+        return self.fail(status::kNoRow, std::string("no ") + def.outline().label + " with " +
                                              target_text + " to refer to instead");
       }
     }

@@ -60,7 +60,7 @@ bool any_key_put(const Object& self) {
   return false;
 }
 
-std::string label(const Object& self) { return self.def().spec().label; }
+std::string label(const Object& self) { return self.def().outline().label; }
 
 int16_t select(Object& self, store::Connection& connection) {
   const ClassDef& def = self.def();
@@ -110,7 +110,7 @@ int16_t insert(Object& self, store::Connection& connection) {
   for (int k : def.key_cells()) {
     const Member& m = def.cell_member(static_cast<std::size_t>(k));
     if (m.key == Key::FromSequence) {
-      assigned.emplace_back(k, connection.next_sequence_value(def.spec().sequence));
+      assigned.emplace_back(k, connection.next_sequence_value(def.outline().sequence));
     } else if (m.key == Key::DatabaseId) {
       assigned.emplace_back(k, Site::instance().database_id());
     }
@@ -231,7 +231,7 @@ int16_t check_texts(Object& self) {
 }
 
 int16_t run_row_action(Object& self, store::Connection& connection, int16_t action) {
-  if (self.def().spec().table != nullptr) {
+  if (self.def().outline().table != nullptr) {
     switch (action) {
       case 1: return insert(self, connection);
       case 2: return update(self, connection);
@@ -240,12 +240,12 @@ int16_t run_row_action(Object& self, store::Connection& connection, int16_t acti
       default: break;
     }
   }
-  if (ActionHandler own = self.def().spec().actions) {
+  if (ActionHandler own = self.def().outline().actions) {
     const int16_t status = own(self, connection, action);
     if (status >= 0) return status;
   }
   return self.fail(status::kFailure, "action " + std::to_string(action) + " is not supported by " +
-                                         self.def().spec().name);
+                                         self.def().outline().name);
 }
 
 // --- The generic actions of Object -------------------------------------------
