@@ -20,6 +20,7 @@ class EntityTest : public zurav::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    if (IsSkipped()) return;
     login_ = verified_login(site());
     Obj main(kMainControl);
     ASSERT_EQ(main.number(11, {OutI4(&database_id_)}), 0);

@@ -16,6 +16,7 @@ class ConnectionTest : public zurav::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    if (IsSkipped()) return;
     login_ = verified_login(site());
   }
   void TearDown() override {

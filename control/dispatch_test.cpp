@@ -13,6 +13,7 @@ class DispatchTest : public zurav::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    if (IsSkipped()) return;
     login_ = verified_login(site());
   }
   void TearDown() override {

@@ -49,16 +49,23 @@ HRESULT start_transaction(Object& self, Call& call) {
   return S_OK;
 }
 
-HRESULT commit_transaction(Object& self, Call& call) {
+// CommitTransaction and RollbackTransaction: end the main control's
+// transaction on the default connection. A failed commit rolls back, so
+// nothing of it stays half-done.
+HRESULT finish_transaction(Object& self, Call& call, bool commit) {
   if (!site().connection_open()) {
     result_i2(call, failed(status::kFailure, error_code::kFailure,
                            "no transaction of the main control is open"));
     return S_OK;
   }
-  result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
+  result_i2(call, on_default(self, [commit](store::Connection& c) -> int16_t {
               if (!c.in_transaction()) {
                 return failed(status::kFailure, error_code::kFailure,
                               "no transaction of the main control is open");
+              }
+              if (!commit) {
+                c.rollback();
+                return status::kOk;
               }
               try {
                 c.commit();
@@ -71,21 +78,9 @@ HRESULT commit_transaction(Object& self, Call& call) {
   return S_OK;
 }
 
+HRESULT commit_transaction(Object& self, Call& call) { return finish_transaction(self, call, true); }
 HRESULT rollback_transaction(Object& self, Call& call) {
-  if (!site().connection_open()) {
-    result_i2(call, failed(status::kFailure, error_code::kFailure,
-                           "no transaction of the main control is open"));
-    return S_OK;
-  }
-  result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
-              if (!c.in_transaction()) {
-                return failed(status::kFailure, error_code::kFailure,
-                              "no transaction of the main control is open");
-              }
-              c.rollback();
-              return status::kOk;
-            }));
-  return S_OK;
+  return finish_transaction(self, call, false);
 }
 
 // GetDatabaseID(int32 out).

@@ -34,6 +34,7 @@ class PartiesTest : public ::zurav::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
+    if (IsSkipped()) return;
     cache::reset_flags_for_tests();
     company_type_cache::clear();
   }

@@ -15,6 +15,7 @@ class PersonOps : public PartiesTest {
  protected:
   void SetUp() override {
     PartiesTest::SetUp();
+    if (IsSkipped()) return;
     acme_ = make_company("Acme Folding");
     acme_.category = -3;
     DB_AddNewCompany(&acme_);
