@@ -96,6 +96,9 @@ store::Connection& Site::connection() {
     }
   }
   default_ = std::move(opened);
+  // A lost connection is over once a new one is open: the library would
+  // otherwise go on reporting the loss (status 6) for a working store.
+  if (error_code_ == error_code::kConnectionLost) clear_error();
   return *default_;
 }
 

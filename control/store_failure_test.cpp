@@ -96,6 +96,8 @@ TEST_P(StoreFailureTest, ALostConnectionIsReportedAndReopened) {
 
   // The lost default connection was dropped: the next action opens a new one.
   EXPECT_EQ(set_description(login.get(), "NONE", "x", &error), status::kNoRow) << error;
+  // The loss is over with the new connection.
+  EXPECT_NE(last_error().second, -7);
   // A reopen through the main control clears the last error.
   ASSERT_EQ(main.number(61, {Absent(), Absent(), Absent()}), 0);
   EXPECT_EQ(last_error().second, 0);
