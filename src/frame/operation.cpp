@@ -182,6 +182,36 @@ void write_record(Driver& object, const void* record, const Sequence& seq, bool 
   }
 }
 
+namespace {
+
+// A text property into its field by the record rule. Short ASCII texts, the
+// common case, are narrowed on the stack instead of through a string of the
+// code page; both paths end in the same copy rule.
+void read_text(Driver& object, char* field, const FieldMap& f) {
+  automation::Value value = object.get_value(f.dispid);
+  const VARIANT& v = value.get();
+  const bool trimmed = f.kind == FieldKind::Text;
+  if (v.vt == VT_BSTR) {
+    const uint32_t length = SysStringLen(v.bstrVal);
+    char narrow[256];
+    bool ascii = length < sizeof narrow;
+    for (uint32_t i = 0; ascii && i < length; ++i) {
+      if (v.bstrVal[i] >= 0x80) ascii = false;
+      narrow[i] = static_cast<char>(v.bstrVal[i]);
+    }
+    if (ascii) {
+      const std::string_view text(narrow, length);
+      trimmed ? text::trimmed_copy(field, f.capacity, text)
+              : text::bounded_copy(field, f.capacity, text);
+      return;
+    }
+  }
+  const std::string text = automation::value_as_text(v, f.dispid);
+  trimmed ? text::trimmed_copy(field, f.capacity, text) : text::bounded_copy(field, f.capacity, text);
+}
+
+}  // namespace
+
 void read_record(Driver& object, void* record, const Sequence& seq, bool metric) {
   for (std::size_t i = 0; i < seq.count; ++i) {
     const FieldMap& f = seq.steps[i];
@@ -195,16 +225,10 @@ void read_record(Driver& object, void* record, const Sequence& seq, bool metric)
       case FieldKind::Short:
         store<int16_t>(record, f.offset, object.get_i2(f.dispid));
         break;
-      case FieldKind::Text: {
-        const std::string value = object.get_text(f.dispid);
-        text::trimmed_copy(static_cast<char*>(record) + f.offset, f.capacity, value);
+      case FieldKind::Text:
+      case FieldKind::TextUntrimmed:
+        read_text(object, static_cast<char*>(record) + f.offset, f);
         break;
-      }
-      case FieldKind::TextUntrimmed: {
-        const std::string value = object.get_text(f.dispid);
-        text::bounded_copy(static_cast<char*>(record) + f.offset, f.capacity, value);
-        break;
-      }
       case FieldKind::Double: {
         double value = object.get_r8(f.dispid);
         if (!metric && f.unit != Unit::None) value /= unit_factor(f.unit);
