@@ -10,6 +10,7 @@
 
 #include "automation/driver.h"
 #include "frame/operation.h"
+#include "text/text.h"
 
 namespace zurav::frame {
 namespace {
@@ -218,6 +219,32 @@ TEST_F(ReadRecordTest, LongTextsAreCutToTheField) {
   read_record(object, &s_, kSample);
   EXPECT_STREQ(s_.text, "abcdefg");
   EXPECT_STREQ(s_.raw, "abcdefg");
+}
+
+// Short ASCII texts take a shortcut into the field; every kind of text must
+// land exactly as the record rule puts it.
+TEST_F(ReadRecordTest, EveryKindOfTextFollowsTheRecordRule) {
+  const std::string long_ascii = "  " + std::string(300, 'x') + "  ";
+  const std::vector<std::string> texts = {
+      "", "   ", "  a b  ", "\tabcdefg\n", "abcdefgh", long_ascii,
+      " M\xC3\xBCller ", "\xC3\xBC\xC3\xBC\xC3\xBC\xC3\xBC", "ab\xE2\x82\xAC\xE2\x82\xAC",
+  };
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    bag_.set_text(4, t.c_str());
+    bag_.set_text(5, t.c_str());
+    std::memset(&s_, 0x7f, sizeof s_);
+    automation::Driver object(&bag_);
+    read_record(object, &s_, kSample);
+    char trimmed[sizeof s_.text];
+    char bounded[sizeof s_.raw];
+    std::memset(trimmed, 0x7f, sizeof trimmed);
+    std::memset(bounded, 0x7f, sizeof bounded);
+    text::trimmed_copy(trimmed, sizeof trimmed, t);
+    text::bounded_copy(bounded, sizeof bounded, t);
+    EXPECT_EQ(std::memcmp(s_.text, trimmed, sizeof trimmed), 0) << s_.text;
+    EXPECT_EQ(std::memcmp(s_.raw, bounded, sizeof bounded), 0) << s_.raw;
+  }
 }
 
 TEST_F(ReadRecordTest, AFalseFlagAndANegativeShortStay) {
