@@ -293,12 +293,6 @@ TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       kCompanyClsid, "Company", "dbCompany->CreateDispatch");
   EXPECT_TRUE(list.empty());
 
-  struct ExecuteCase {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
   const std::vector<ExecuteCase> execute_cases = {
       {4, 4, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
       {4, 5, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
@@ -317,12 +311,7 @@ TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       {4, 5, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleOwner); }},
        "companyObject->Execute(ACTION_SELECT)"},
   };
-  for (const ExecuteCase& tc : execute_cases) {
-    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
-    control_testing::clear();
-    control_testing::fail_execute(kCompanyClsid, tc.action, tc.status, "planned failure");
-    expect_throws(tc.op.run, {"Company", tc.status, tc.context, "planned failure"});
-  }
+  expect_execute_failures(execute_cases, kCompanyClsid, "Company");
   EXPECT_TRUE(list.empty());
 
   // A failing Next: 4 whatever it answered, and the list as it was.

@@ -177,12 +177,6 @@ TEST_P(CompanyTypeOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       kCompanyTypeClsid, "Company Types", "dbCompanyTypes->CreateDispatch");
   EXPECT_TRUE(list.empty());
 
-  struct ExecuteCase {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
   const std::vector<ExecuteCase> execute_cases = {
       {4, 4, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
       {4, 5, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
@@ -203,12 +197,7 @@ TEST_P(CompanyTypeOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       {4, 5, {"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }},
        "companyTypeCtrl->Execute(ACTION_SELECT)"},
   };
-  for (const ExecuteCase& tc : execute_cases) {
-    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
-    control_testing::clear();
-    control_testing::fail_execute(kCompanyTypeClsid, tc.action, tc.status, "planned failure");
-    expect_throws(tc.op.run, {"Company Types", tc.status, tc.context, "planned failure"});
-  }
+  expect_execute_failures(execute_cases, kCompanyTypeClsid, "Company Types");
   EXPECT_TRUE(list.empty());
 
   control_testing::clear();

@@ -298,12 +298,6 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       kPersonClsid, "Person", "dbPerson->CreateDispatch");
   EXPECT_TRUE(list.empty());
 
-  struct ExecuteCase {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
   const std::vector<ExecuteCase> execute_cases = {
       {4, 4, {"get", [&] { DB_GetPerson(&d.person, ePersonRoleDesigner, true); }},
        "personObject->Execute(ACTION_SELECT)"},
@@ -324,12 +318,7 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
       {4, 5, {"list", [&] { DB_GetAllPersons(list, ePersonRolePerson, false); }},
        "personObject->Execute(ACTION_SELECT)"},
   };
-  for (const ExecuteCase& tc : execute_cases) {
-    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
-    control_testing::clear();
-    control_testing::fail_execute(kPersonClsid, tc.action, tc.status, "planned failure");
-    expect_throws(tc.op.run, {"Person", tc.status, tc.context, "planned failure"});
-  }
+  expect_execute_failures(execute_cases, kPersonClsid, "Person");
   EXPECT_TRUE(list.empty());
 
   // A failing Next after a row with its company was read.
