@@ -16,18 +16,13 @@ constexpr DISPID kCode = 9, kDescription = 10;
 constexpr DISPID kPPubId = 9, kPId = 10, kPCompanyPubId = 11, kPCompanyId = 12, kPName = 13,
                  kPFirstName = 14, kPCompany = 18;
 
-class EntityTest : public zurav::testing::StoreTest {
+class EntityTest : public LoggedInTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
+    LoggedInTest::SetUp();
     if (IsSkipped()) return;
-    login_ = verified_login(site());
     Obj main(kMainControl);
     ASSERT_EQ(main.number(11, {OutI4(&database_id_)}), 0);
-  }
-  void TearDown() override {
-    login_.reset();
-    StoreTest::TearDown();
   }
 
   Obj company() { return entity(kCompany, kCompanyIds, login_.get()); }
@@ -67,7 +62,6 @@ class EntityTest : public zurav::testing::StoreTest {
     return static_cast<int16_t>(c.number(kCompanyIds.execute, {I2(4)}));
   }
 
-  Obj login_;
   int32_t database_id_ = 0;
 };
 

@@ -97,33 +97,23 @@ HRESULT begin_transaction(Object& self, Call& call) {
   return S_OK;
 }
 
-HRESULT commit_transaction(Object& self, Call& call) {
+// CommitTransaction and RollbackTransaction. A failed commit leaves no
+// transaction behind (the store rolls it back).
+HRESULT finish_transaction(Object& self, Call& call, bool commit) {
   self.error_text().clear();
   result_i4(call, on_open(self, [&](store::Connection& c) -> int32_t {
               if (!c.in_transaction()) {
                 return self.fail(status::kFailure, "no transaction is open on this connection");
               }
-              try {
-                c.commit();
-              } catch (...) {
-                c.rollback();  // nothing of a failed commit stays half-done
-                throw;
-              }
+              commit ? c.commit() : c.rollback();
               return status::kOk;
             }));
   return S_OK;
 }
 
+HRESULT commit_transaction(Object& self, Call& call) { return finish_transaction(self, call, true); }
 HRESULT rollback_transaction(Object& self, Call& call) {
-  self.error_text().clear();
-  result_i4(call, on_open(self, [&](store::Connection& c) -> int32_t {
-              if (!c.in_transaction()) {
-                return self.fail(status::kFailure, "no transaction is open on this connection");
-              }
-              c.rollback();
-              return status::kOk;
-            }));
-  return S_OK;
+  return finish_transaction(self, call, false);
 }
 
 }  // namespace

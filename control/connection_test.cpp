@@ -12,17 +12,8 @@ namespace {
 constexpr DISPID kOpen = 1, kClose = 2, kBegin = 3, kCommit = 4, kRollback = 5, kErrorText = 8;
 constexpr DISPID kCode = 9, kDescription = 10;
 
-class ConnectionTest : public zurav::testing::StoreTest {
+class ConnectionTest : public LoggedInTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    if (IsSkipped()) return;
-    login_ = verified_login(site());
-  }
-  void TearDown() override {
-    login_.reset();
-    StoreTest::TearDown();
-  }
 
   Obj opened() {
     Obj c(kConnection);
@@ -45,8 +36,6 @@ class ConnectionTest : public zurav::testing::StoreTest {
     EXPECT_TRUE(s == 0 || s == status::kNoRow) << s;
     return s == 0;
   }
-
-  Obj login_;
 };
 
 TEST_P(ConnectionTest, RollbackLeavesNothingCommitKeepsIt) {

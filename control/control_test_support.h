@@ -139,6 +139,21 @@ inline Obj verified_login(const testing::TempSite& site) {
   return login;
 }
 
+// A store test that holds a verified login for its objects.
+class LoggedInTest : public zurav::testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    if (IsSkipped()) return;
+    login_ = verified_login(site());
+  }
+  void TearDown() override {
+    login_.reset();
+    StoreTest::TearDown();
+  }
+  Obj login_;
+};
+
 // The dispatch ids of the entity classes' common members.
 struct Ids {
   DISPID execute, error_text, reset, next, login, has_dependents, replace;

@@ -9,19 +9,9 @@ namespace {
 
 namespace plan = zurav::control::testing;
 
-class DispatchTest : public zurav::testing::StoreTest {
+class DispatchTest : public LoggedInTest {
  protected:
-  void SetUp() override {
-    StoreTest::SetUp();
-    if (IsSkipped()) return;
-    login_ = verified_login(site());
-  }
-  void TearDown() override {
-    login_.reset();
-    StoreTest::TearDown();
-  }
   Obj company() { return entity(kCompany, kCompanyIds, login_.get()); }
-  Obj login_;
 };
 
 TEST_P(DispatchTest, UnknownMembersAndWrongKindsAreAutomationFailures) {

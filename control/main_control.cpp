@@ -50,8 +50,8 @@ HRESULT start_transaction(Object& self, Call& call) {
 }
 
 // CommitTransaction and RollbackTransaction: end the main control's
-// transaction on the default connection. A failed commit rolls back, so
-// nothing of it stays half-done.
+// transaction on the default connection. A failed commit leaves no
+// transaction behind (the store rolls it back).
 HRESULT finish_transaction(Object& self, Call& call, bool commit) {
   if (!site().connection_open()) {
     result_i2(call, failed(status::kFailure, error_code::kFailure,
@@ -63,16 +63,7 @@ HRESULT finish_transaction(Object& self, Call& call, bool commit) {
                 return failed(status::kFailure, error_code::kFailure,
                               "no transaction of the main control is open");
               }
-              if (!commit) {
-                c.rollback();
-                return status::kOk;
-              }
-              try {
-                c.commit();
-              } catch (...) {
-                c.rollback();
-                throw;
-              }
+              commit ? c.commit() : c.rollback();
               return status::kOk;
             }));
   return S_OK;

@@ -154,6 +154,7 @@ class Connection {
   virtual void exec(std::string_view sql) = 0;
 
   virtual void begin() = 0;
+  // A commit that fails leaves no transaction open: it was rolled back.
   virtual void commit() = 0;
   virtual void rollback() = 0;  // never throws; a rollback without a transaction is ignored
   virtual bool in_transaction() const = 0;
