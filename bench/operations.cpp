@@ -101,7 +101,7 @@ void BM_raw_point_select(benchmark::State& state) {
 void BM_login_and_object_round_trip(benchmark::State& state) {
   site();
   for (auto _ : state) {
-    zurav::frame::Operation op(zurav::parties::kCompanyClass);
+    zurav::frame::Operation op(zurav::parties::kCompany.cls);
     op.reset();
     op.put_login();
     benchmark::DoNotOptimize(op.object().object());

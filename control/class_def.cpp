@@ -7,12 +7,25 @@
 #include <stdexcept>
 
 namespace zurav::control {
+namespace {
+
+// Whether a table row serves a member of the class's own description (and
+// not, by a slip, the member of another class).
+bool described(const contract::ClassDesc& desc, const Member& m) {
+  for (std::size_t i = 0; i < desc.member_count; ++i) {
+    const MemberDesc& d = *desc.members[i];
+    if (d.id == m.id) return d.name == m.name;
+  }
+  return false;
+}
+
+}  // namespace
 
 ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
     : outline_(outline), members_(members) {
   DISPID highest = 0;
   for (const Member& m : members_) {
-    if (m.id < 0) throw std::logic_error(std::string(outline_.name) + ": negative dispatch id");
+    if (m.id < 0) throw std::logic_error(std::string(name()) + ": negative dispatch id");
     highest = std::max(highest, m.id);
   }
   by_id_.assign(static_cast<std::size_t>(highest) + 1, -1);
@@ -20,10 +33,14 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
   for (std::size_t i = 0; i < members_.size(); ++i) {
     const Member& m = members_[i];
     if (by_id_[static_cast<std::size_t>(m.id)] >= 0) {
-      throw std::logic_error(std::string(outline_.name) + ": dispatch id " + std::to_string(m.id) +
+      throw std::logic_error(std::string(name()) + ": dispatch id " + std::to_string(m.id) +
                              " is listed twice");
     }
     by_id_[static_cast<std::size_t>(m.id)] = static_cast<int16_t>(i);
+    if (!described(*outline_.desc, m)) {
+      throw std::logic_error(std::string(name()) + ": " + m.name + " (dispatch id " +
+                             std::to_string(m.id) + ") is not a member of its description");
+    }
     if (m.role != Role::Data) continue;
     const int cell = static_cast<int>(cells_.size());
     cells_.push_back(i);
@@ -31,7 +48,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
     if (m.column != nullptr) column_cells_.push_back(cell);
     if (m.key != Key::None) {
       if (m.column == nullptr) {
-        throw std::logic_error(std::string(outline_.name) + ": key property " + m.name +
+        throw std::logic_error(std::string(name()) + ": key property " + m.name +
                                " has no column");
       }
       key_cells_.push_back(cell);
@@ -42,7 +59,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
 int ClassDef::cell_of(DISPID id) const {
   const Member* m = find(id);
   if (m == nullptr || m->role != Role::Data) {
-    throw std::logic_error(std::string(outline_.name) + ": dispatch id " + std::to_string(id) +
+    throw std::logic_error(std::string(name()) + ": dispatch id " + std::to_string(id) +
                            " is not a data property");
   }
   return cell_of(*m);

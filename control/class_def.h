@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/member.h"
 #include "store/store.h"
 #include "zurav/automation.h"
 
@@ -21,16 +22,10 @@ class Object;
 class ClassDef;
 struct Call;
 
-// How a member is called.
-enum class Kind : uint8_t {
-  Property,  // get and put
-  Get,       // get only
-  Put,       // put only
-  Method,
-};
-
-// The value of a property, or the result of a method.
-enum class Type : uint8_t { None, I2, I4, Bool, R8, Text, Object };
+// Kinds and value types of members, as the class descriptions give them.
+using contract::Kind;
+using contract::MemberDesc;
+using contract::Type;
 
 // What the generic machinery does with a member.
 enum class Role : uint8_t {
@@ -57,6 +52,8 @@ enum class Key : uint8_t {
 // with the result written through `call`.
 typedef HRESULT (*Handler)(Object& self, Call& call);
 
+// One member of a class: its description (dispatch id, name, kind, type,
+// capacity, argument counts) and what the control does with it.
 struct Member {
   DISPID id;
   const char* name;
@@ -64,38 +61,31 @@ struct Member {
   Type type;
   Role role;
   const char* column;  // Data: the store column, null when the property is not stored
-  int capacity;        // Text: the most characters the property takes, 0 = unbounded
+  int capacity;        // Text: the field capacity of the description (characters + 1), 0 = unbounded
   Key key;
   Handler handler;     // Custom
   uint8_t min_args;    // Custom
   uint8_t max_args;    // Custom
 };
 
-// Table builders, so that class tables read as one line per member.
-constexpr Member data(DISPID id, const char* name, Type type, const char* column, int capacity = 0,
-                      Key key = Key::None) {
-  return Member{id, name, Kind::Property, type, Role::Data, column, capacity, key, nullptr, 0, 0};
+// Table builders: a member of a class description plus its store column and
+// key role, or the role the generic machinery plays for it.
+constexpr Member member_of(const MemberDesc& d, Role role, const char* column, Key key,
+                           Handler handler) {
+  return Member{d.id, d.name, d.kind, d.type, role, column, d.capacity, key, handler,
+                d.min_args, d.max_args};
 }
-constexpr Member action(DISPID id, const char* name, Role role) {
-  const Type type = role == Role::ErrorText ? Type::Text : Type::I2;
-  return Member{id, name, Kind::Method, type, role, nullptr, 0, Key::None, nullptr, 0, 0};
+constexpr Member data(const MemberDesc& d, const char* column, Key key = Key::None) {
+  return member_of(d, Role::Data, column, key, nullptr);
 }
-constexpr Member login(DISPID id) {
-  return Member{id, "Login", Kind::Put, Type::Object, Role::Login, nullptr, 0, Key::None,
-                nullptr, 0, 0};
+constexpr Member action(const MemberDesc& d, Role role) {
+  return member_of(d, role, nullptr, Key::None, nullptr);
 }
-constexpr Member connection(DISPID id) {
-  return Member{id, "Connection", Kind::Put, Type::Object, Role::Connection, nullptr, 0,
-                Key::None, nullptr, 0, 0};
+constexpr Member login(const MemberDesc& d) { return action(d, Role::Login); }
+constexpr Member connection(const MemberDesc& d) { return action(d, Role::Connection); }
+constexpr Member custom(const MemberDesc& d, Handler handler) {
+  return member_of(d, Role::Custom, nullptr, Key::None, handler);
 }
-constexpr Member custom(DISPID id, const char* name, Kind kind, Type type, Handler handler,
-                        uint8_t min_args = 0, uint8_t max_args = 0) {
-  return Member{id, name, kind, type, Role::Custom, nullptr, 0, Key::None, handler, min_args,
-                max_args};
-}
-
-// The dispatch id every entity class gives its Connection property.
-constexpr DISPID kConnectionDispid = 100;
 
 // What the class is, for the factory.
 enum class Shape : uint8_t { Entity, Login, Connection, MainControl };
@@ -105,8 +95,7 @@ enum class Shape : uint8_t { Entity, Login, Connection, MainControl };
 typedef int16_t (*ActionHandler)(Object& self, store::Connection& connection, int16_t action);
 
 struct ClassOutline {
-  const char* clsid;     // "{...}", as registered
-  const char* name;      // "ICompany"
+  const contract::ClassDesc* desc;  // class id, name and members
   const char* label;     // "company", for messages
   Shape shape;
   const char* table;     // the store table of its rows, null for none
@@ -131,7 +120,8 @@ class ClassDef {
   ClassDef& operator=(const ClassDef&) = delete;
 
   const ClassOutline& outline() const { return outline_; }
-  const char* clsid() const { return outline_.clsid; }
+  const char* clsid() const { return outline_.desc->clsid; }
+  const char* name() const { return outline_.desc->name; }
 
   // The member with this dispatch id, or null.
   const Member* find(DISPID id) const {

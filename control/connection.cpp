@@ -4,6 +4,7 @@
 // the credentials of the site's settings file, so an open IConnection also
 // counts as a verified login.
 #include "classes.h"
+#include "contract/classes/connection.h"
 #include "object.h"
 #include "status.h"
 
@@ -121,17 +122,17 @@ HRESULT rollback_transaction(Object& self, Call& call) {
 Object* new_connection_object(const ClassDef& def) { return new ConnectionObject(def); }
 
 const ClassDef& connection_class() {
-  static const ClassOutline outline{"{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}", "IConnection",
-                              "connection", Shape::Connection, nullptr, nullptr, nullptr};
-  static const ClassDef def(
-      outline, {
-                custom(1, "OpenConnection", Kind::Method, Type::I4, &open_connection, 0, 3),
-                custom(2, "CloseConnection", Kind::Method, Type::None, &close_connection),
-                custom(3, "BeginTransaction", Kind::Method, Type::I4, &begin_transaction),
-                custom(4, "CommitTransaction", Kind::Method, Type::I4, &commit_transaction),
-                custom(5, "RollbackTransaction", Kind::Method, Type::I4, &rollback_transaction),
-                action(8, "ErrorText", Role::ErrorText),
-            });
+  namespace c = contract::connection;
+  static const ClassOutline outline{&c::kClass, "connection", Shape::Connection, nullptr, nullptr,
+                                    nullptr};
+  static const ClassDef def(outline, {
+                                         custom(c::OpenConnection, &open_connection),
+                                         custom(c::CloseConnection, &close_connection),
+                                         custom(c::BeginTransaction, &begin_transaction),
+                                         custom(c::CommitTransaction, &commit_transaction),
+                                         custom(c::RollbackTransaction, &rollback_transaction),
+                                         action(c::ErrorText, Role::ErrorText),
+                                     });
   return def;
 }
 

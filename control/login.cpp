@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "classes.h"
+#include "contract/classes/login.h"
 #include "object.h"
 #include "status.h"
 
@@ -53,12 +54,9 @@ HRESULT verify_login(Object& self, Call& call) {
 Object* new_login_object(const ClassDef& def) { return new LoginObject(def); }
 
 const ClassDef& login_class() {
-  static const ClassOutline outline{"{FF40D44C-88C7-11D4-8164-0050DA63D684}", "ILogin", "login",
-                              Shape::Login, nullptr, nullptr, nullptr};
-  static const ClassDef def(outline, {
-                                      custom(2, "VerifyLogin", Kind::Method, Type::I4,
-                                             &verify_login, 2, 2),
-                                  });
+  namespace l = contract::login;
+  static const ClassOutline outline{&l::kClass, "login", Shape::Login, nullptr, nullptr, nullptr};
+  static const ClassDef def(outline, {custom(l::VerifyLogin, &verify_login)});
   return def;
 }
 

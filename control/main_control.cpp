@@ -1,6 +1,7 @@
 // The main control: the default store connection, its transaction, the
 // site's database id and software features, and the last error.
 #include "classes.h"
+#include "contract/classes/main_control.h"
 #include "fault_plan.h"
 #include "object.h"
 #include "status.h"
@@ -177,21 +178,21 @@ HRESULT get_null_value(Object&, Call& call) {
 }  // namespace
 
 const ClassDef& main_control_class() {
-  static const ClassOutline outline{"{B64EF938-51EA-11D1-AFA2-0060976A10C1}", "main control",
-                              "main control", Shape::MainControl, nullptr, nullptr, nullptr};
-  static const ClassDef def(
-      outline, {
-                custom(2, "CloseConnection", Kind::Method, Type::I2, &close_connection),
-                custom(3, "StartTransaction", Kind::Method, Type::I2, &start_transaction),
-                custom(4, "CommitTransaction", Kind::Method, Type::I2, &commit_transaction),
-                custom(5, "RollbackTransaction", Kind::Method, Type::I2, &rollback_transaction),
-                custom(11, "GetDatabaseID", Kind::Method, Type::I2, &get_database_id, 1, 1),
-                custom(60, "VerifyConnection", Kind::Method, Type::I2, &verify_connection),
-                custom(61, "OpenConnection", Kind::Method, Type::I2, &open_connection, 0, 3),
-                custom(62, "GetError", Kind::Method, Type::I2, &get_error, 2, 2),
-                custom(94, "GetSWFeature", Kind::Method, Type::I2, &get_sw_feature, 2, 2),
-                custom(175, "GetNullValue", Kind::Method, Type::I2, &get_null_value, 1, 1),
-            });
+  namespace m = contract::main_control;
+  static const ClassOutline outline{&m::kClass, "main control", Shape::MainControl, nullptr,
+                                    nullptr, nullptr};
+  static const ClassDef def(outline, {
+                                         custom(m::CloseConnection, &close_connection),
+                                         custom(m::StartTransaction, &start_transaction),
+                                         custom(m::CommitTransaction, &commit_transaction),
+                                         custom(m::RollbackTransaction, &rollback_transaction),
+                                         custom(m::GetDatabaseID, &get_database_id),
+                                         custom(m::VerifyConnection, &verify_connection),
+                                         custom(m::OpenConnection, &open_connection),
+                                         custom(m::GetError, &get_error),
+                                         custom(m::GetSWFeature, &get_sw_feature),
+                                         custom(m::GetNullValue, &get_null_value),
+                                     });
   return def;
 }
 

@@ -259,6 +259,7 @@ bool Object::planned_fault(Call& call, HRESULT* hr) {
     }
     case Type::Text: result_text(call, answer.text); break;
     case Type::Object: result_object(call, nullptr); break;
+    case Type::Variant:
     case Type::R8:
     case Type::None: break;
   }
@@ -294,6 +295,7 @@ HRESULT Object::put(Call& call) {
         case Type::Text:
           hr = arg_text(call, 0, &target.text);
           break;
+        case Type::Variant:
         case Type::Object:
         case Type::None:
           hr = DISP_E_TYPEMISMATCH;
@@ -349,6 +351,7 @@ HRESULT Object::get(Call& call) {
       v.bstrVal = bstr_from_utf8(c.text);
       if (v.bstrVal == nullptr) return E_OUTOFMEMORY;
       break;
+    case Type::Variant:
     case Type::Object:
     case Type::None:
       break;

@@ -2,16 +2,14 @@
 // (CompanyId, CompanyPubId). Its own code: the Company property, which hands
 // out the person's company as a loaded ICompany object.
 #include "classes.h"
+#include "contract/classes/company.h"
+#include "contract/classes/person.h"
 #include "references.h"
 #include "status.h"
 
 namespace zurav::control {
 namespace {
 
-constexpr DISPID kCompanyPubId = 11;
-constexpr DISPID kCompanyId = 12;
-constexpr DISPID kCompanyClassId = 2;     // ICompany.Id
-constexpr DISPID kCompanyClassPubId = 1;  // ICompany.PubId
 
 // Company (get): a new ICompany object with the person's company loaded,
 // carrying the person's Login and Connection; VT_EMPTY when the person has
@@ -23,8 +21,8 @@ HRESULT company(Object& self, Call& call) {
     result_object(call, nullptr);
     return S_OK;
   }
-  const int64_t id = self.cell_by_id(kCompanyId).number;
-  const int64_t pub_id = self.cell_by_id(kCompanyPubId).number;
+  const int64_t id = self.cell_by_id(contract::person::CompanyId.id).number;
+  const int64_t pub_id = self.cell_by_id(contract::person::CompanyPubId.id).number;
   if (id == kNullValue || pub_id == kNullValue || (id == 0 && pub_id == 0)) {
     result_object(call, nullptr);
     return S_OK;
@@ -32,8 +30,8 @@ HRESULT company(Object& self, Call& call) {
   Object* found = make_object(company_class());
   found->set_login(self.login());
   found->set_connection(self.connection());
-  Cell& key_id = found->cell_by_id(kCompanyClassId);
-  Cell& key_pub = found->cell_by_id(kCompanyClassPubId);
+  Cell& key_id = found->cell_by_id(contract::company::Id.id);
+  Cell& key_pub = found->cell_by_id(contract::company::PubId.id);
   key_id.number = id;
   key_id.put = true;
   key_pub.number = pub_id;
@@ -52,28 +50,27 @@ HRESULT company(Object& self, Call& call) {
 }  // namespace
 
 const ClassDef& person_class() {
-  static const ClassOutline outline{"{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}", "IPerson", "person",
-                              Shape::Entity, "zv_person", "zv_person_id", nullptr};
-  static const ClassDef def(
-      outline, {
-                action(1, "Execute", Role::Execute),
-                action(2, "ErrorText", Role::ErrorText),
-                action(3, "Reset", Role::Reset),
-                action(4, "Next", Role::Next),
-                login(7),
-                // id  name             type        column            capacity key
-                data(10, "Id", Type::I4, "id", 0, Key::FromSequence),
-                data(9, "PubId", Type::I4, "pub_id", 0, Key::DatabaseId),
-                data(11, "CompanyPubId", Type::I4, "company_pub_id"),
-                data(12, "CompanyId", Type::I4, "company_id"),
-                data(13, "Name", Type::Text, "name", 54),
-                data(14, "FirstName", Type::Text, "first_name", 50),
-                data(15, "ShortName", Type::Text, "short_name", 50),
-                custom(18, "Company", Kind::Get, Type::Object, &company),
-                custom(19, "HasDependents", Kind::Method, Type::I4, &has_dependents),
-                custom(20, "Replace", Kind::Method, Type::I2, &replace_references, 2, 2),
-                connection(kConnectionDispid),
-            });
+  namespace p = contract::person;
+  static const ClassOutline outline{&p::kClass, "person", Shape::Entity, "zv_person",
+                                    "zv_person_id", nullptr};
+  static const ClassDef def(outline, {
+                                         action(p::Execute, Role::Execute),
+                                         action(p::ErrorText, Role::ErrorText),
+                                         action(p::Reset, Role::Reset),
+                                         action(p::Next, Role::Next),
+                                         login(p::Login),
+                                         data(p::Id, "id", Key::FromSequence),
+                                         data(p::PubId, "pub_id", Key::DatabaseId),
+                                         data(p::CompanyPubId, "company_pub_id"),
+                                         data(p::CompanyId, "company_id"),
+                                         data(p::Name, "name"),
+                                         data(p::FirstName, "first_name"),
+                                         data(p::ShortName, "short_name"),
+                                         custom(p::Company, &company),
+                                         custom(p::HasDependents, &has_dependents),
+                                         custom(p::Replace, &replace_references),
+                                         connection(p::Connection),
+                                     });
   return def;
 }
 

@@ -47,6 +47,7 @@ Row read_row(const store::Statement& statement, const ClassDef& def) {
       case Type::I4: c.number = static_cast<int32_t>(statement.column_int(column)); break;
       case Type::Bool: c.number = statement.column_int(column) != 0 ? 1 : 0; break;
       case Type::Object:
+      case Type::Variant:
       case Type::None: break;
     }
   }
@@ -219,10 +220,12 @@ int16_t check_texts(Object& self) {
                        std::string(m.name) + " holds a NUL character, which cannot be stored");
     }
     if (m.capacity > 0) {
+      // The description's capacity is the record field's, terminator included.
+      const std::size_t most = static_cast<std::size_t>(m.capacity) - 1;
       const std::size_t length = utf8_length(text);
-      if (length > static_cast<std::size_t>(m.capacity)) {
+      if (length > most) {
         return self.fail(status::kFailure, std::string(m.name) + " is longer than " +
-                                               std::to_string(m.capacity) + " characters (" +
+                                               std::to_string(most) + " characters (" +
                                                std::to_string(length) + ")");
       }
     }
@@ -245,7 +248,7 @@ int16_t run_row_action(Object& self, store::Connection& connection, int16_t acti
     if (status >= 0) return status;
   }
   return self.fail(status::kFailure, "action " + std::to_string(action) + " is not supported by " +
-                                         self.def().outline().name);
+                                         self.def().name());
 }
 
 // --- The generic actions of Object -------------------------------------------

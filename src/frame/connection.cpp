@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kNoControl = 9;
+constexpr int kNoControl = zurav::contract::status::kNoControl;
 constexpr int kReopenNoControl = 10;
 constexpr int kStoreLost = 6;
 constexpr int32_t kStoreLostCode = -7;

@@ -12,6 +12,7 @@
 
 #include "frame/host_dialog.h"
 #include "frame/module.h"
+#include "contract/classes/company.h"
 #include "frame/operation.h"
 #include "support/site_fixture.h"
 #include "testing.h"
@@ -22,11 +23,10 @@ namespace zurav::frame::test {
 namespace control_testing = ::zurav::control::testing;
 
 // The control's company class: an entity class with the common members.
-constexpr const char* kCompanyClsid = "{7AA92644-2F3F-4F34-8BF7-5194E500BA18}";
-inline const ClassInfo kCompany{kCompanyClsid, "Company", "dbCompany->CreateDispatch",
-                                17, 18, 19, 20, 23};
-constexpr DISPID kCompanyId = 2;
-constexpr DISPID kCompanyPubId = 1;
+constexpr const char* kCompanyClsid = contract::company::kClass.clsid;
+inline const ClassInfo kCompany{contract::company::kClass, "dbCompany->CreateDispatch"};
+constexpr DISPID kCompanyId = contract::company::Id.id;
+constexpr DISPID kCompanyPubId = contract::company::PubId.id;
 
 // A site for each test; the library unloaded and no control object left
 // alive at its end.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frame/frame_test_util.h"
-#include "frame/members.h"
+#include "contract/classes.h"
 #include "settings/settings.h"
 #include "text/text.h"
 
@@ -73,7 +73,7 @@ TEST_F(LifecycleTest, LogLinesCarryTheTimeInItsFixedForm) {
 }
 
 TEST_F(LifecycleTest, AControlThatCannotBeCreatedLeavesEveryExportAnsweringNoControl) {
-  control_testing::fail_creation(kMainControlClassId);
+  control_testing::fail_creation(contract::main_control::kClass.clsid);
   DB_LoadDataBaseDll(true);
   EXPECT_EQ(main_control(), nullptr);
   EXPECT_EQ(logged_messages(),
@@ -122,7 +122,7 @@ TEST_F(LifecycleTest, TheDatabaseIdIsAskedOnce) {
   ASSERT_EQ(DB_GetDatabaseID(&id), 0);
   ASSERT_NE(id, 0);
   // Were the control asked again, it would now answer 5 and 0.
-  control_testing::fail_method(kMainControlClassId, main_member::kGetDatabaseID, 5, "down", -1);
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::GetDatabaseID.id, 5, "down", -1);
   int32_t again = 0;
   EXPECT_EQ(DB_GetDatabaseID(&again), 0);
   EXPECT_EQ(again, id);
@@ -136,8 +136,8 @@ TEST_F(LifecycleTest, TheDatabaseIdIsAskedOnce) {
 TEST_F(LifecycleTest, VerifyBeforeAnyConnectionDoesNotAskTheControl) {
   DB_LoadDataBaseDll(false);
   ASSERT_NE(main_control(), nullptr);
-  control_testing::remove_member(kMainControlClassId, main_member::kVerifyConnection);
-  control_testing::remove_member(kMainControlClassId, main_member::kGetError);
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::VerifyConnection.id);
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::GetError.id);
   EXPECT_EQ(DB_VerifyConnection(), 0);
 }
 
@@ -151,18 +151,18 @@ TEST_F(LifecycleTest, ALostStoreMakesVerifyAnswer6) {
 TEST_F(LifecycleTest, ABrokenConnectionIsReopenedOnlyWhenAsked) {
   DB_LoadDataBaseDll(true);
   // Broken, no reconnect: the status of the last error decides (none: 0).
-  control_testing::fail_method(kMainControlClassId, main_member::kVerifyConnection, 1, "broken");
-  control_testing::remove_member(kMainControlClassId, main_member::kOpenConnection);
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::VerifyConnection.id, 1, "broken");
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::OpenConnection.id);
   EXPECT_EQ(DB_VerifyConnectionWReconnect(false), 0);
   control_testing::clear();
 
   // Broken, reconnect, the reopen fails: its status.
-  control_testing::fail_method(kMainControlClassId, main_member::kVerifyConnection, 1, "broken");
-  control_testing::fail_method(kMainControlClassId, main_member::kOpenConnection, 5, "no store");
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::VerifyConnection.id, 1, "broken");
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::OpenConnection.id, 5, "no store");
   EXPECT_EQ(DB_VerifyConnection(), 5);
 
   // Broken, reconnect, the reopen works: 0 and the id is read again.
-  control_testing::fail_method(kMainControlClassId, main_member::kVerifyConnection, 1, "broken");
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::VerifyConnection.id, 1, "broken");
   EXPECT_EQ(DB_VerifyConnection(), 0);
   int32_t id = 0;
   EXPECT_EQ(DB_GetDatabaseID(&id), 0);
@@ -170,7 +170,7 @@ TEST_F(LifecycleTest, ABrokenConnectionIsReopenedOnlyWhenAsked) {
 }
 
 TEST_F(LifecycleTest, TheNullValueIsZeroWhenTheControlCannotTell) {
-  control_testing::remove_member(kMainControlClassId, main_member::kGetNullValue);
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::GetNullValue.id);
   DB_LoadDataBaseDll(true);
   ASSERT_NE(main_control(), nullptr);
   EXPECT_EQ(null_integer_value(), 0);
@@ -184,7 +184,7 @@ TEST_F(LifecycleTest, SoftwareFeaturesOfAControlWithoutTheQuery) {
   EXPECT_EQ(DB_GetSWFeature(DBSW_DESIGN_DELETION, &on), 0);
   EXPECT_TRUE(on == 0 || on == 1);
 
-  control_testing::remove_member(kMainControlClassId, main_member::kGetSWFeature);
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::GetSWFeature.id);
   on = 0;
   EXPECT_EQ(DB_GetSWFeature(DBSW_BASE, &on), 0);
   EXPECT_EQ(on, 1);
@@ -194,7 +194,7 @@ TEST_F(LifecycleTest, SoftwareFeaturesOfAControlWithoutTheQuery) {
   EXPECT_EQ(DB_GetSWFeature(DBSW_BASE, nullptr), CODE_BAD_ARGUMENT);
   control_testing::clear();
 
-  control_testing::fail_method(kMainControlClassId, main_member::kGetSWFeature, 4, "no");
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::GetSWFeature.id, 4, "no");
   on = 1;
   EXPECT_EQ(DB_GetSWFeature(DBSW_BASE, &on), 4);
   EXPECT_EQ(on, 0);
@@ -203,7 +203,7 @@ TEST_F(LifecycleTest, SoftwareFeaturesOfAControlWithoutTheQuery) {
 TEST_F(LifecycleTest, GetErrorIsCutToItsDocumentedBound) {
   DB_LoadDataBaseDll(true);
   const std::string long_text(3000, 'e');
-  control_testing::fail_method(kMainControlClassId, main_member::kStartTransaction, 4, long_text);
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::StartTransaction.id, 4, long_text);
   EXPECT_EQ(DB_StartTransaction(), 4);
 
   std::vector<char> buffer(DB_ERROR_TEXT_CAPACITY + 16, '#');
@@ -219,7 +219,7 @@ TEST_F(LifecycleTest, GetErrorIsCutToItsDocumentedBound) {
 
 TEST_F(LifecycleTest, GetErrorConvertsToTheCodePage) {
   DB_LoadDataBaseDll(true);
-  control_testing::fail_method(kMainControlClassId, main_member::kStartTransaction, 4,
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::StartTransaction.id, 4,
                                "M\xC3\xBCller");  // UTF-8 from the control
   ASSERT_EQ(DB_StartTransaction(), 4);
   ASSERT_TRUE(text::set_code_page(text::kWestern));
@@ -232,10 +232,10 @@ TEST_F(LifecycleTest, GetErrorConvertsToTheCodePage) {
 
 TEST_F(LifecycleTest, ThePersistentConnectionFollowsLoadUnloadAndClose) {
   // Not created: not open, and verify does not ask.
-  control_testing::fail_creation(kConnectionClassId);
+  control_testing::fail_creation(contract::connection::kClass.clsid);
   DB_LoadDataBaseDll(true);
   EXPECT_FALSE(module().connection_open);
-  control_testing::remove_member(kMainControlClassId, main_member::kVerifyConnection);
+  control_testing::remove_member(contract::main_control::kClass.clsid, contract::main_control::VerifyConnection.id);
   EXPECT_EQ(DB_VerifyConnection(), 0);
   control_testing::clear();
 
@@ -257,7 +257,7 @@ TEST_F(LifecycleTest, ThePersistentConnectionFollowsLoadUnloadAndClose) {
 }
 
 TEST_F(LifecycleTest, AFailingOpenOfThePersistentConnectionReleasesIt) {
-  control_testing::fail_method(kConnectionClassId, connection_member::kOpenConnection, 3, "busy");
+  control_testing::fail_method(contract::connection::kClass.clsid, contract::connection::OpenConnection.id, 3, "busy");
   DB_LoadDataBaseDll(true);
   EXPECT_NE(main_control(), nullptr);
   EXPECT_FALSE(module().connection_open);
@@ -347,7 +347,7 @@ TEST_F(LifecycleTest, TheMainControlsTransactionMembers) {
   EXPECT_EQ(DB_CommitTransaction(), 0);
   EXPECT_EQ(DB_StartTransaction(), 0);
   EXPECT_EQ(DB_RollbackTransaction(), 0);
-  control_testing::fail_method(kMainControlClassId, main_member::kCommitTransaction, -2, "no");
+  control_testing::fail_method(contract::main_control::kClass.clsid, contract::main_control::CommitTransaction.id, -2, "no");
   EXPECT_EQ(DB_CommitTransaction(), -2) << "the 16-bit status, sign-extended";
 }
 

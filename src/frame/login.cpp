@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frame/credentials.h"
-#include "frame/members.h"
+#include "contract/classes.h"
 #include "frame/operation.h"
 #include "zurav/transaction.h"
 
@@ -18,14 +18,14 @@ namespace {
 // A new ILogin, or a null Ref when the class cannot be created.
 Ref create_login() {
   IDispatch* made = nullptr;
-  if (FAILED(automation::create_object(kLoginClassId, &made))) return Ref();
+  if (FAILED(automation::create_object(contract::login::kClass.clsid, &made))) return Ref();
   return Ref::adopt(made);
 }
 
 int32_t verify(IDispatch* login, const char* name, const char* key) {
   Args args;
   args.text(name).text(key);
-  return Driver(login).call_i4(login_member::kVerifyLogin, args);
+  return Driver(login).call_i4(contract::login::VerifyLogin.id, args);
 }
 
 }  // namespace

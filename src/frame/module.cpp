@@ -1,6 +1,6 @@
 #include "frame/module.h"
 
-#include "frame/members.h"
+#include "contract/classes.h"
 #include "frame/operation.h"
 #include "zurav/frame.h"
 
@@ -37,7 +37,7 @@ void reread_database_id() {
 
 Ref create_connection() {
   IDispatch* made = nullptr;
-  if (FAILED(automation::create_object(kConnectionClassId, &made)) || made == nullptr) {
+  if (FAILED(automation::create_object(contract::connection::kClass.clsid, &made)) || made == nullptr) {
     throw_error("Connection", CODE_CREATE_FAILED, "dbConnection->CreateDispatch", "");
   }
   return Ref::adopt(made);
@@ -52,7 +52,7 @@ bool open_persistent_connection() {
   }
   Args args;
   args.absent_text().absent_text().absent_text();
-  if (Driver(connection.get()).call_i4(connection_member::kOpenConnection, args) != 0) {
+  if (Driver(connection.get()).call_i4(contract::connection::OpenConnection.id, args) != 0) {
     return false;  // the object goes with `connection`
   }
   module().persistent = std::move(connection);
@@ -66,7 +66,7 @@ void close_persistent_connection() {
   if (!connection) return;
   Args none;
   Driver(connection.get())
-      .invoke(connection_member::kCloseConnection, DISPATCH_METHOD, none, nullptr);
+      .invoke(contract::connection::CloseConnection.id, DISPATCH_METHOD, none, nullptr);
 }
 
 }  // namespace zurav::frame

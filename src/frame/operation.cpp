@@ -24,9 +24,9 @@ Operation::Operation(const ClassInfo& info, IDispatch* given_login) : info_(info
     own_login_ = true;
   }
   IDispatch* made = nullptr;
-  if (FAILED(automation::create_object(info_.clsid, &made)) || made == nullptr) {
+  if (FAILED(automation::create_object(info_.clsid(), &made)) || made == nullptr) {
     release();
-    throw_error(info_.entity, CODE_CREATE_FAILED, info_.create_context, "");
+    throw_error(info_.entity(), CODE_CREATE_FAILED, info_.create_context, "");
   }
   object_ = Ref::adopt(made);
   driver_ = Driver(made);
@@ -47,26 +47,27 @@ void Operation::release() {
 
 void Operation::reset() {
   Args none;
-  driver_.call(info_.reset, none);
+  driver_.call(info_.desc.reset->id, none);
 }
 
-void Operation::put_login() { driver_.put_object(info_.login, login_.get()); }
+void Operation::put_login() { driver_.put_object(info_.desc.login->id, login_.get()); }
 
 int16_t Operation::execute(int16_t action) {
   Args args;
   args.i2(action);
-  return driver_.call_i2(info_.execute, args);
+  return driver_.call_i2(info_.desc.execute->id, args);
 }
 
-int16_t Operation::next() { return driver_.call_i2(info_.next); }
+int16_t Operation::next() { return driver_.call_i2(info_.desc.next->id); }
 
 std::string Operation::error_text() {
   // ErrorText is read as a property; controls that serve it as a method take
   // the same call, as the combined flags allow either.
   Args none;
   Value result;
-  driver_.invoke(info_.error_text, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, &result);
-  return automation::value_as_text(result.get(), info_.error_text);
+  const DISPID id = info_.desc.error_text->id;
+  driver_.invoke(id, DISPATCH_METHOD | DISPATCH_PROPERTYGET, none, &result);
+  return automation::value_as_text(result.get(), id);
 }
 
 int16_t Operation::execute_checked(int16_t action, const char* context, bool no_row_fails) {
@@ -97,7 +98,7 @@ void Operation::fail(int32_t status, const char* context) {
 
 void Operation::fail_with(int32_t status, const char* context, const std::string& text) {
   release();
-  throw_error(info_.entity, status, context, text.c_str());
+  throw_error(info_.entity(), status, context, text.c_str());
 }
 
 // ---------------------------------------------------------------------------
@@ -110,10 +111,17 @@ double unit_factor(Unit unit) {
     case Unit::Length: return kInchToMm;
     case Unit::WeightPerArea: return kWeightPerAreaFactor;
     case Unit::CostPerArea: return kCostPerAreaFactor;
+    case Unit::LengthSingle: return static_cast<float>(kInchToMm);
+    case Unit::WeightPerAreaSingle: return static_cast<float>(kWeightPerAreaFactor);
+    case Unit::CostPerAreaSingle: return static_cast<float>(kCostPerAreaFactor);
     case Unit::None: break;
   }
   return 1.0;
 }
+
+// A float field converts in single precision, with the single-precision
+// value of the factor.
+float unit_factor_single(Unit unit) { return static_cast<float>(unit_factor(unit)); }
 
 template <typename T>
 T load(const void* record, std::size_t offset) {
@@ -169,6 +177,12 @@ void write_record(Driver& object, const void* record, const Sequence& seq, bool 
       case FieldKind::Double: {
         double value = load<double>(record, f.offset);
         if (!metric && f.unit != Unit::None) value *= unit_factor(f.unit);
+        object.put_r8(f.dispid, value);
+        break;
+      }
+      case FieldKind::Float: {
+        float value = load<float>(record, f.offset);
+        if (!metric && f.unit != Unit::None) value *= unit_factor_single(f.unit);
         object.put_r8(f.dispid, value);
         break;
       }
@@ -233,6 +247,12 @@ void read_record(Driver& object, void* record, const Sequence& seq, bool metric)
         double value = object.get_r8(f.dispid);
         if (!metric && f.unit != Unit::None) value /= unit_factor(f.unit);
         store<double>(record, f.offset, value);
+        break;
+      }
+      case FieldKind::Float: {
+        float value = static_cast<float>(object.get_r8(f.dispid));
+        if (!metric && f.unit != Unit::None) value /= unit_factor_single(f.unit);
+        store<float>(record, f.offset, value);
         break;
       }
       case FieldKind::Bool:

@@ -8,35 +8,40 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "automation/driver.h"
+#include "contract/member.h"
+#include "contract/status.h"
+#include "contract/classes.h"
 #include "zurav/error.h"
 
 namespace zurav::frame {
 
-// Action codes of Execute.
-constexpr int16_t ACTION_INSERT = 1;
-constexpr int16_t ACTION_UPDATE = 2;
-constexpr int16_t ACTION_DELETE = 3;
-constexpr int16_t ACTION_SELECT = 4;
-constexpr int16_t ACTION_MOVE = 6;
-constexpr int16_t ACTION_SAVEXML = 12;
-constexpr int16_t ACTION_READXML = 13;
+// Action codes, statuses and the library's own codes: one definition for
+// both sides of the contract (contract/status.h), named here as the frame
+// has always named them.
+constexpr int16_t ACTION_INSERT = contract::action::kInsert;
+constexpr int16_t ACTION_UPDATE = contract::action::kUpdate;
+constexpr int16_t ACTION_DELETE = contract::action::kDelete;
+constexpr int16_t ACTION_SELECT = contract::action::kSelect;
+constexpr int16_t ACTION_MOVE = contract::action::kMove;
+constexpr int16_t ACTION_SAVEXML = contract::action::kSaveXml;
+constexpr int16_t ACTION_READXML = contract::action::kReadXml;
 
-// Statuses of the control the library relies on.
-constexpr int16_t STATUS_OK = 0;
-constexpr int16_t STATUS_FAILED = 4;
-constexpr int16_t STATUS_STORE_FAILED = 5;
-constexpr int16_t STATUS_NO_ROW = 11;
-constexpr int16_t STATUS_END_OF_LIST = 12;
+constexpr int16_t STATUS_OK = contract::status::kOk;
+constexpr int16_t STATUS_FAILED = contract::status::kFailure;
+constexpr int16_t STATUS_STORE_FAILED = contract::status::kStoreFailure;
+constexpr int16_t STATUS_NO_CONTROL = contract::status::kNoControl;
+constexpr int16_t STATUS_NO_ROW = contract::status::kNoRow;
+constexpr int16_t STATUS_END_OF_LIST = contract::status::kEndOfList;
 
-// The library's own codes.
-constexpr int32_t CODE_CREATE_FAILED = 201;
-constexpr int32_t CODE_LOGIN_REFUSED = 202;
-constexpr int32_t CODE_AUX_FAILED = 203;
-// A caller passed a null record pointer, an unknown role or another argument
-// the operation cannot take.
-constexpr int32_t CODE_BAD_ARGUMENT = 204;
+constexpr int32_t CODE_CREATE_FAILED = contract::code::kCreateFailed;
+constexpr int32_t CODE_LOGIN_REFUSED = contract::code::kLoginRefused;
+constexpr int32_t CODE_AUX_FAILED = contract::code::kAuxFailed;
+// A caller passed a null record pointer, an unknown role, a text that cannot
+// be taken or another argument the operation cannot take.
+constexpr int32_t CODE_BAD_ARGUMENT = contract::code::kBadArgument;
 
 // Builds the record by the bounded-copy rule and throws it.
 [[noreturn]] void throw_error(const char* entity, int32_t status, const char* context,
@@ -44,26 +49,22 @@ constexpr int32_t CODE_BAD_ARGUMENT = 204;
 void fill_error(CDBCException* record, const char* entity, int32_t status, const char* context,
                 const char* message);
 
-// Class ids of the control's classes the frame itself uses.
-extern const char* const kLoginClassId;
-extern const char* const kConnectionClassId;
-extern const char* const kMainControlClassId;
-
 // The per-operation login: an ILogin verified with the library credentials.
 // Throws ("Login", 201, "dbLogin->CreateDispatch", "") when it cannot be
 // created and ("Login", 202, "dbLogin->VerifyLogin", ...) when refused.
 automation::Ref make_login();
 
-// The members of one object class that the frame drives.
+// A class of the control as the frame drives it: its description, the
+// context of a failed creation ("dbCompany->CreateDispatch") and the entity
+// label of thrown records (the description's unless an operation of another
+// role uses the class, as customers use ICompany).
 struct ClassInfo {
-  const char* clsid;
-  const char* entity;          // entity label of thrown records, e.g. "Company"
-  const char* create_context;  // e.g. "dbCompany->CreateDispatch"
-  DISPID execute;
-  DISPID error_text;
-  DISPID reset;
-  DISPID next;
-  DISPID login;
+  const contract::ClassDesc& desc;
+  const char* create_context;
+  const char* entity_label = nullptr;
+
+  const char* clsid() const { return desc.clsid; }
+  const char* entity() const { return entity_label != nullptr ? entity_label : desc.entity; }
 };
 
 // One entity operation: its login (the caller's handle, never released, or a
@@ -113,8 +114,19 @@ class Operation {
   automation::Driver driver_;
 };
 
-// Unit conversions of the metric flag.
-enum class Unit : uint8_t { None, Length, WeightPerArea, CostPerArea };
+// Unit conversions of the metric flag. The factors exist in double and in
+// single precision: board records convert with the single-precision values
+// (25.4f is 25.399999618530273 as a double), other records with the double
+// ones.
+enum class Unit : uint8_t {
+  None,
+  Length,
+  WeightPerArea,
+  CostPerArea,
+  LengthSingle,
+  WeightPerAreaSingle,
+  CostPerAreaSingle,
+};
 constexpr double kInchToMm = 25.4;
 constexpr double kWeightPerAreaFactor = 4882.4277;
 constexpr double kCostPerAreaFactor = 10.76391;
@@ -126,8 +138,9 @@ enum class FieldKind : uint8_t {
   Short,        // int16 field, 16-bit property
   Text,         // char[capacity]: written as is, read trimmed by the record rule
   TextUntrimmed,// char[capacity]: read by the bounded copy without trimming
-  Double,       // double field, with the unit of the entry
-  Bool,         // unsigned char / bool field, boolean property
+  Double,       // double field, double property, with the unit of the entry
+  Float,        // float field, double property (widened on write, narrowed on read), with the unit
+  Bool,         // unsigned char / bool / int32 field, boolean property
   Constant,     // writes `constant` (no field), e.g. Id = 0 on insert
 };
 
@@ -136,20 +149,95 @@ struct FieldMap {
   DISPID dispid;
   FieldKind kind;
   std::size_t offset;    // offset of the field in the record
-  std::size_t capacity;  // bytes of a text field
+  std::size_t capacity;  // bytes of the field
   Unit unit;
   int32_t constant;
+  const char* name;      // the member's name, for messages
 };
 
-#define ZURAV_FIELD(Record, member, dispid, kind) \
-  ::zurav::frame::FieldMap{dispid, kind, offsetof(Record, member), sizeof(Record::member), \
-                           ::zurav::frame::Unit::None, 0}
-#define ZURAV_FIELD_UNIT(Record, member, dispid, unit)                                           \
-  ::zurav::frame::FieldMap{dispid, ::zurav::frame::FieldKind::Double, offsetof(Record, member), \
-                           sizeof(Record::member), unit, 0}
-#define ZURAV_CONSTANT(dispid, value)                                                        \
-  ::zurav::frame::FieldMap{dispid, ::zurav::frame::FieldKind::Constant, 0, 0, \
-                           ::zurav::frame::Unit::None, value}
+namespace field_check {
+
+// Whether a record field of type F can hold what kind K moves.
+template <FieldKind K, class F>
+constexpr bool fits() {
+  switch (K) {
+    case FieldKind::Int32:
+    case FieldKind::Int16: return std::is_same_v<F, int32_t>;
+    case FieldKind::Short: return std::is_same_v<F, int16_t>;
+    case FieldKind::Text:
+    case FieldKind::TextUntrimmed:
+      return std::is_array_v<F> && std::rank_v<F> == 1 &&
+             std::is_same_v<std::remove_extent_t<F>, char>;
+    case FieldKind::Double: return std::is_same_v<F, double>;
+    case FieldKind::Float: return std::is_same_v<F, float>;
+    case FieldKind::Bool:
+      return std::is_same_v<F, unsigned char> || std::is_same_v<F, bool> ||
+             std::is_same_v<F, int32_t>;
+    case FieldKind::Constant: return false;
+  }
+  return false;
+}
+
+// Whether kind K reads and writes a member of this value type.
+constexpr bool moves(FieldKind kind, contract::Type type) {
+  switch (kind) {
+    case FieldKind::Int32:
+    case FieldKind::Constant: return type == contract::Type::I4;
+    case FieldKind::Int16:
+    case FieldKind::Short: return type == contract::Type::I2;
+    case FieldKind::Text:
+    case FieldKind::TextUntrimmed: return type == contract::Type::Text;
+    case FieldKind::Double:
+    case FieldKind::Float: return type == contract::Type::R8;
+    case FieldKind::Bool: return type == contract::Type::Bool;
+  }
+  return false;
+}
+
+constexpr bool is_text(FieldKind kind) {
+  return kind == FieldKind::Text || kind == FieldKind::TextUntrimmed;
+}
+
+// Reached only in a table that pairs a member with the wrong kind or field;
+// in a constant expression it stops the build.
+inline void wrong_field(const char*) {}
+
+}  // namespace field_check
+
+// One step for `member` of the record, checked when the table is built (a
+// constexpr table does not compile with a wrong step): the field's type must
+// fit the kind, the kind the member's type, a text field the member's
+// capacity, and a unit needs a converted kind.
+template <FieldKind K, class F>
+constexpr FieldMap field(const contract::MemberDesc& member, std::size_t offset,
+                         Unit unit = Unit::None) {
+  static_assert(field_check::fits<K, F>(), "the record field's type does not fit the field kind");
+  if (!field_check::moves(K, member.type)) {
+    field_check::wrong_field("the field kind does not move the member's type");
+  }
+  if (field_check::is_text(K) && member.capacity != 0 &&
+      static_cast<std::size_t>(member.capacity) != sizeof(F)) {
+    field_check::wrong_field("the text field's size is not the member's capacity");
+  }
+  if (unit != Unit::None && K != FieldKind::Double && K != FieldKind::Float) {
+    field_check::wrong_field("only a Double or Float field converts units");
+  }
+  return FieldMap{member.id, K, offset, sizeof(F), unit, 0, member.name};
+}
+
+constexpr FieldMap constant(const contract::MemberDesc& member, int32_t value) {
+  if (!field_check::moves(FieldKind::Constant, member.type)) {
+    field_check::wrong_field("a constant is written to an int32 member only");
+  }
+  return FieldMap{member.id, FieldKind::Constant, 0, 0, Unit::None, value, member.name};
+}
+
+#define ZURAV_FIELD(Record, field_name, member, kind)                                       \
+  ::zurav::frame::field<kind, decltype(Record::field_name)>(member, offsetof(Record, field_name))
+#define ZURAV_FIELD_UNIT(Record, field_name, member, kind, unit)                             \
+  ::zurav::frame::field<kind, decltype(Record::field_name)>(member, offsetof(Record, field_name), \
+                                                             unit)
+#define ZURAV_CONSTANT(member, value) ::zurav::frame::constant(member, value)
 
 // A sequence: a table of steps walked in order.
 struct Sequence {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/frame_test_util.h"
+#include "contract/classes.h"
 #include "settings/settings.h"
 
 namespace zurav::frame::test {
@@ -49,14 +50,14 @@ TEST_F(OperationTest, ObjectCreationFailureIs201AndReleasesTheLogin) {
 }
 
 TEST_F(OperationTest, LoginCreationFailureIs201) {
-  control_testing::fail_creation(kLoginClassId);
+  control_testing::fail_creation(contract::login::kClass.clsid);
   const CDBCException e = thrown_by([] { Operation op(kCompany); });
   expect_record(e, "Login", 201, "dbLogin->CreateDispatch", "");
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
 }
 
 TEST_F(OperationTest, RefusedLoginIs202WithAnEmptyMessage) {
-  control_testing::fail_method(kLoginClassId, 2, 1, "refused");
+  control_testing::fail_method(contract::login::kClass.clsid, 2, 1, "refused");
   const CDBCException e = thrown_by([] { Operation op(kCompany); });
   expect_record(e, "Login", 202, "dbLogin->VerifyLogin", "");
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
@@ -199,7 +200,7 @@ TEST_F(OperationTest, AGivenLoginIsUsedAndNeverReleased) {
 }
 
 TEST_F(OperationTest, AnAutomationFailurePassesAndReleasesEverything) {
-  control_testing::remove_member(kCompanyClsid, kCompany.reset);
+  control_testing::remove_member(kCompanyClsid, kCompany.desc.reset->id);
   EXPECT_THROW(
       {
         Operation op(kCompany);

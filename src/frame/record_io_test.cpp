@@ -79,18 +79,34 @@ struct Sample {
   unsigned char flag;
 };
 
+// The members of a sample class the fake object serves.
+namespace sample {
+using contract::Type;
+constexpr contract::MemberDesc Whole = contract::property(1, "Whole", Type::I4);
+constexpr contract::MemberDesc Narrow = contract::property(2, "Narrow", Type::I2);
+constexpr contract::MemberDesc Small = contract::property(3, "Small", Type::I2);
+constexpr contract::MemberDesc Text = contract::text(4, "Text", 8);
+constexpr contract::MemberDesc Raw = contract::text(5, "Raw", 8);
+constexpr contract::MemberDesc Length = contract::property(6, "Length", Type::R8);
+constexpr contract::MemberDesc Weight = contract::property(7, "Weight", Type::R8);
+constexpr contract::MemberDesc Cost = contract::property(8, "Cost", Type::R8);
+constexpr contract::MemberDesc Plain = contract::property(9, "Plain", Type::R8);
+constexpr contract::MemberDesc Flag = contract::property(10, "Flag", Type::Bool);
+constexpr contract::MemberDesc Fixed = contract::property(11, "Fixed", Type::I4);
+}  // namespace sample
+
 constexpr FieldMap kSampleSteps[] = {
-    ZURAV_FIELD(Sample, whole, 1, FieldKind::Int32),
-    ZURAV_FIELD(Sample, narrow, 2, FieldKind::Int16),
-    ZURAV_FIELD(Sample, small, 3, FieldKind::Short),
-    ZURAV_FIELD(Sample, text, 4, FieldKind::Text),
-    ZURAV_FIELD(Sample, raw, 5, FieldKind::TextUntrimmed),
-    ZURAV_FIELD_UNIT(Sample, length, 6, Unit::Length),
-    ZURAV_FIELD_UNIT(Sample, weight, 7, Unit::WeightPerArea),
-    ZURAV_FIELD_UNIT(Sample, cost, 8, Unit::CostPerArea),
-    ZURAV_FIELD(Sample, plain, 9, FieldKind::Double),
-    ZURAV_FIELD(Sample, flag, 10, FieldKind::Bool),
-    ZURAV_CONSTANT(11, 0),
+    ZURAV_FIELD(Sample, whole, sample::Whole, FieldKind::Int32),
+    ZURAV_FIELD(Sample, narrow, sample::Narrow, FieldKind::Int16),
+    ZURAV_FIELD(Sample, small, sample::Small, FieldKind::Short),
+    ZURAV_FIELD(Sample, text, sample::Text, FieldKind::Text),
+    ZURAV_FIELD(Sample, raw, sample::Raw, FieldKind::TextUntrimmed),
+    ZURAV_FIELD_UNIT(Sample, length, sample::Length, FieldKind::Double, Unit::Length),
+    ZURAV_FIELD_UNIT(Sample, weight, sample::Weight, FieldKind::Double, Unit::WeightPerArea),
+    ZURAV_FIELD_UNIT(Sample, cost, sample::Cost, FieldKind::Double, Unit::CostPerArea),
+    ZURAV_FIELD(Sample, plain, sample::Plain, FieldKind::Double),
+    ZURAV_FIELD(Sample, flag, sample::Flag, FieldKind::Bool),
+    ZURAV_CONSTANT(sample::Fixed, 0),
 };
 constexpr Sequence kSample = sequence(kSampleSteps);
 

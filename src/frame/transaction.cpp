@@ -2,7 +2,7 @@
 // control's own transaction members.
 #include <string>
 
-#include "frame/members.h"
+#include "contract/classes.h"
 #include "frame/module.h"
 #include "frame/operation.h"
 #include "zurav/transaction.h"
@@ -22,12 +22,12 @@ int32_t call_result(IDispatch* connection, DISPID id) {
 }
 
 std::string connection_error_text(IDispatch* connection) {
-  return Driver(connection).call_text(connection_member::kErrorText);
+  return Driver(connection).call_text(zurav::contract::connection::ErrorText.id);
 }
 
 void close_connection(IDispatch* connection) {
   Args none;
-  Driver(connection).invoke(connection_member::kCloseConnection, DISPATCH_METHOD, none, nullptr);
+  Driver(connection).invoke(zurav::contract::connection::CloseConnection.id, DISPATCH_METHOD, none, nullptr);
 }
 
 // Commit or rollback: the member, then CloseConnection, then the release; the
@@ -53,10 +53,10 @@ IDispatch* DBC_StartTransaction() {
   zurav::automation::Args args;
   args.absent_text().absent_text().absent_text();
   int32_t result = zurav::automation::Driver(connection.get())
-                       .call_i4(frame::connection_member::kOpenConnection, args);
+                       .call_i4(zurav::contract::connection::OpenConnection.id, args);
   const char* context = "connObject->OpenConnection()";
   if (result == 0) {
-    result = frame::call_result(connection.get(), frame::connection_member::kBeginTransaction);
+    result = frame::call_result(connection.get(), zurav::contract::connection::BeginTransaction.id);
     context = "connObject->BeginTransaction()";
   }
   if (result != 0) {
@@ -68,26 +68,26 @@ IDispatch* DBC_StartTransaction() {
 }
 
 void DBC_CommitTransaction(IDispatch* transaction) {
-  zurav::frame::finish(transaction, zurav::frame::connection_member::kCommitTransaction,
+  zurav::frame::finish(transaction, zurav::contract::connection::CommitTransaction.id,
                        "connObject->CommitTransaction()");
 }
 
 void DBC_RollbackTransaction(IDispatch* transaction) {
-  zurav::frame::finish(transaction, zurav::frame::connection_member::kRollbackTransaction,
+  zurav::frame::finish(transaction, zurav::contract::connection::RollbackTransaction.id,
                        "connObject->RollbackTransaction()");
 }
 
 int DB_StartTransaction() {
   zurav::frame::CVorbinCADdb* control = zurav::frame::main_control();
-  return control ? control->StartTransaction() : 9;
+  return control ? control->StartTransaction() : zurav::contract::status::kNoControl;
 }
 
 int DB_CommitTransaction() {
   zurav::frame::CVorbinCADdb* control = zurav::frame::main_control();
-  return control ? control->CommitTransaction() : 9;
+  return control ? control->CommitTransaction() : zurav::contract::status::kNoControl;
 }
 
 int DB_RollbackTransaction() {
   zurav::frame::CVorbinCADdb* control = zurav::frame::main_control();
-  return control ? control->RollbackTransaction() : 9;
+  return control ? control->RollbackTransaction() : zurav::contract::status::kNoControl;
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/frame_test_util.h"
-#include "frame/members.h"
+#include "contract/classes.h"
 
 namespace zurav::frame::test {
 namespace {
@@ -33,12 +33,12 @@ TEST_F(TransactionTest, LoginObjectsFromTheSettingsAndFromGivenCredentials) {
 }
 
 TEST_F(TransactionTest, LoginObjectFailuresGiveNoHandle) {
-  control_testing::fail_creation(kLoginClassId, 2);
+  control_testing::fail_creation(contract::login::kClass.clsid, 2);
   EXPECT_EQ(DBC_CreateLoginObject(), nullptr);
   EXPECT_EQ(DBC_CreateAndValidateLoginObject(site().login_name().c_str(),
                                              site().login_key().c_str()),
             nullptr);
-  control_testing::fail_method(kLoginClassId, login_member::kVerifyLogin, 1, "refused");
+  control_testing::fail_method(contract::login::kClass.clsid, contract::login::VerifyLogin.id, 1, "refused");
   EXPECT_EQ(DBC_CreateLoginObject(), nullptr);
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
 }
@@ -83,9 +83,9 @@ class StartFailureTest : public TransactionTest,
 TEST_P(StartFailureTest, ThrowsWithItsContextAndReleasesTheConnection) {
   const StartFailure c = GetParam();
   if (c.member == 0) {
-    control_testing::fail_creation(kConnectionClassId);
+    control_testing::fail_creation(contract::connection::kClass.clsid);
   } else {
-    control_testing::fail_method(kConnectionClassId, c.member, 7, "the store is read-only");
+    control_testing::fail_method(contract::connection::kClass.clsid, c.member, 7, "the store is read-only");
   }
   const CDBCException e = thrown_by([] { DBC_StartTransaction(); });
   if (c.member == 0) {
@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, StartFailureTest,
     ::testing::Values(
         StartFailure{"Creation", 0, "dbConnection->CreateDispatch"},
-        StartFailure{"Open", connection_member::kOpenConnection, "connObject->OpenConnection()"},
-        StartFailure{"Begin", connection_member::kBeginTransaction,
+        StartFailure{"Open", contract::connection::OpenConnection.id, "connObject->OpenConnection()"},
+        StartFailure{"Begin", contract::connection::BeginTransaction.id,
                      "connObject->BeginTransaction()"}),
     [](const ::testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
 
@@ -119,7 +119,7 @@ TEST_P(FinishFailureTest, ThrowsAfterReleasingTheConsumedHandle) {
   const FinishFailure c = GetParam();
   IDispatch* t = DBC_StartTransaction();
   ASSERT_NE(t, nullptr);
-  control_testing::fail_method(kConnectionClassId, c.member, 9, "lost the server");
+  control_testing::fail_method(contract::connection::kClass.clsid, c.member, 9, "lost the server");
   const CDBCException e = thrown_by([&] { c.finish(t); });
   expect_record(e, "Connection", 9, c.context, "lost the server");
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
@@ -127,9 +127,9 @@ TEST_P(FinishFailureTest, ThrowsAfterReleasingTheConsumedHandle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, FinishFailureTest,
-    ::testing::Values(FinishFailure{"Commit", connection_member::kCommitTransaction,
+    ::testing::Values(FinishFailure{"Commit", contract::connection::CommitTransaction.id,
                                     &DBC_CommitTransaction, "connObject->CommitTransaction()"},
-                      FinishFailure{"Rollback", connection_member::kRollbackTransaction,
+                      FinishFailure{"Rollback", contract::connection::RollbackTransaction.id,
                                     &DBC_RollbackTransaction,
                                     "connObject->RollbackTransaction()"}),
     [](const ::testing::TestParamInfo<FinishFailure>& info) {
@@ -147,7 +147,7 @@ TEST_F(TransactionTest, CommitWithoutAHandleRunsOnANewConnection) {
   }
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
 
-  control_testing::fail_creation(kConnectionClassId);
+  control_testing::fail_creation(contract::connection::kClass.clsid);
   const CDBCException e = thrown_by([] { DBC_RollbackTransaction(nullptr); });
   expect_record(e, "Connection", 201, "dbConnection->CreateDispatch", "");
 }

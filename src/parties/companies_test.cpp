@@ -164,10 +164,10 @@ TEST_P(CompanyOps, ReadTextsAreTrimmedAndCutToTheirFields) {
   const std::string three_byte = repeated("\xE2\x82\xAC", 20);      // 20 x euro sign, 60 bytes
   const std::string zip = repeated("\xC3\x84", 8);                   // 16 bytes
   {
-    frame::Operation op(kCompanyClass);
+    frame::Operation op(kCompany.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &c, kCompanyFull);
+    frame::write_record(op.object(), &c, kCompany.full);
     constexpr DISPID kName = 4, kAddr1 = 6, kAddr2 = 7, kCity = 8, kZip = 10;
     op.object().put_text(kName, two_byte.c_str());
     op.object().put_text(kAddr1, odd.c_str());
@@ -328,7 +328,7 @@ TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
 
   // Replace: any nonzero result.
   control_testing::clear();
-  control_testing::fail_method(kCompanyClsid, company_member::kReplace, 5, "replace failed");
+  control_testing::fail_method(kCompanyClsid, contract::company::Replace.id, 5, "replace failed");
   expect_throws([&] { DB_CompanyReplaceCompany(&c, 1, 2); },
                 {"Company", 5, "companyObject->Replace(newBoardID, newCompanyPubID)",
                  "replace failed"});
@@ -347,14 +347,14 @@ TEST_P(CompanyOps, DependentsQueryTakesAnyNonzeroValue) {
   DB_AddNewCompany(&c);
   for (int32_t value : {1, 7, -1}) {
     SCOPED_TRACE(value);
-    control_testing::fail_method(kCompanyClsid, company_member::kHasDependents, value, "");
+    control_testing::fail_method(kCompanyClsid, contract::company::HasDependents.id, value, "");
     EXPECT_EQ(DB_CompanyHasDependents(&c), 1);
   }
   control_testing::clear();
   EXPECT_EQ(DB_CompanyHasDependents(&c), 0);
 
   // A failure of the automation layer reaches the caller as it is.
-  control_testing::remove_member(kCompanyClsid, company_member::kHasDependents);
+  control_testing::remove_member(kCompanyClsid, contract::company::HasDependents.id);
   const long live = control_testing::live_objects();
   EXPECT_THROW(DB_CompanyHasDependents(&c), CDispatchException);
   EXPECT_EQ(control_testing::live_objects(), live);

@@ -7,38 +7,20 @@
 #include "cache/cache.h"
 #include "parties/arguments.h"
 #include "parties/company_type_cache.h"
-#include "parties/list_guard.h"
 #include "parties/sequences.h"
 #include "text/text.h"
 #include "zurav/parties.h"
 
 namespace {
 
-using zurav::frame::Operation;
 namespace frame = zurav::frame;
 namespace parties = zurav::parties;
 namespace type_cache = zurav::parties::company_type_cache;
+using parties::kCompanyType;
 
 const char* const kEntity = "Company Types";
 
 bool cache_on() { return zurav::cache::query(zurav::cache::kCompanyTypes); }
-
-// Insert, update and delete share one shape: the write, Execute, the error
-// text and a second Reset while the object is alive; the status is examined
-// once the object and the login are gone. 11 is not an error here.
-void change_company_type(const CompanyTypeDBEnt* rec, int16_t action, const char* context) {
-  Operation op(parties::kCompanyTypeClass);
-  op.reset();
-  op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
-  const int16_t status = op.execute(action);
-  const std::string text = op.error_text();
-  op.reset();
-  if (status == frame::STATUS_FAILED || status == frame::STATUS_STORE_FAILED) {
-    op.fail_with(status, context, text);
-  }
-  op.release();
-}
 
 std::string_view description_of(const CompanyTypeDBEnt* rec) {
   if (rec == nullptr) return {};
@@ -49,72 +31,43 @@ std::string_view description_of(const CompanyTypeDBEnt* rec) {
 
 unsigned char DB_GetCompanyType(CompanyTypeDBEnt* rec) {
   parties::require_record(rec, kEntity, "DB_GetCompanyType", "the company type record");
-  Operation op(parties::kCompanyTypeClass);
-  op.reset();
-  op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeKey);
-  if (op.execute_checked(frame::ACTION_SELECT, "companyTypeObject->Execute(ACTION_SELECT)") ==
-      frame::STATUS_NO_ROW) {
-    return 0;
-  }
-  // Read into a copy so that a failing read leaves the caller's record whole.
-  CompanyTypeDBEnt read = *rec;
-  frame::read_record(op.object(), &read, parties::kCompanyTypeFull);
-  *rec = read;
-  return 1;
+  return frame::get_by_key(kCompanyType, rec) ? 1 : 0;
 }
 
 void DB_AddNewCompanyType(const CompanyTypeDBEnt* const rec) {
   parties::require_record(rec, kEntity, "DB_AddNewCompanyType", "the company type record");
-  change_company_type(rec, frame::ACTION_INSERT, "companyTypeObject->Execute(ACTION_INSERT)");
+  // A company type is inserted by its code: no key is assigned or read back.
+  frame::change(kCompanyType, rec, frame::ACTION_INSERT);
   if (cache_on()) type_cache::add(*rec);
 }
 
 void DB_SetCompanyType(const CompanyTypeDBEnt* const rec) {
   parties::require_record(rec, kEntity, "DB_SetCompanyType", "the company type record");
-  change_company_type(rec, frame::ACTION_UPDATE, "companyTypeObject->Execute(ACTION_UPDATE)");
+  frame::change(kCompanyType, rec, frame::ACTION_UPDATE);
   if (cache_on()) type_cache::update(*rec);
 }
 
 void DB_DeleteCompanyType(const CompanyTypeDBEnt* const rec) {
   parties::require_record(rec, kEntity, "DB_DeleteCompanyType", "the company type record");
-  change_company_type(rec, frame::ACTION_DELETE, "companyTypeObject->Execute(ACTION_DELETE)");
+  frame::change(kCompanyType, rec, frame::ACTION_DELETE);
   if (cache_on()) type_cache::remove(*rec);
 }
 
 bool DB_CompanyTypeHasDependents(CompanyTypeDBEnt* rec) {
   parties::require_record(rec, kEntity, "DB_CompanyTypeHasDependents", "the company type record");
-  Operation op(parties::kCompanyTypeClass);
-  op.reset();
-  op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
-  int32_t dependents = 0;
-  try {
-    dependents = op.object().call_i4(parties::company_type_member::kHasDependents);
-  } catch (const CDispatchException&) {
-    // A failure of the automation layer in this query is reported like a
-    // failed action of the object.
-    op.fail(frame::STATUS_FAILED, "companyTypeObject->HasDependents()");
-  }
-  op.reset();
-  return dependents != 0;
+  return frame::has_dependents(kCompanyType, rec);
 }
 
 void DB_ReplaceCompanyType(CompanyTypeDBEnt* rec, const char* newCode) {
   parties::require_record(rec, kEntity, "DB_ReplaceCompanyType", "the company type record");
   parties::require_record(newCode, kEntity, "DB_ReplaceCompanyType", "the new code");
-  Operation op(parties::kCompanyTypeClass);
-  op.reset();
-  op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
   zurav::automation::Args args;
   args.text(newCode);
-  const int16_t status = op.object().call_i2(parties::company_type_member::kReplace, args);
-  op.check_result(status, "companyTypeObject->Replace(code)");
+  frame::replace(kCompanyType, rec, args);
 }
 
 void DB_GetAllCompanyTypes(IDispatch* login, std::vector<CompanyTypeDBEnt*>& list) {
-  parties::ListGuard<CompanyTypeDBEnt> guard(list, &DB_FreeCompanyTypeEnt);
+  frame::ListGuard<CompanyTypeDBEnt> guard(list, &DB_FreeCompanyTypeEnt);
 
   // Served from the cache: the cached copies join the list, which is then
   // ordered by description.
@@ -131,23 +84,18 @@ void DB_GetAllCompanyTypes(IDispatch* login, std::vector<CompanyTypeDBEnt*>& lis
     return;
   }
 
-  Operation op(parties::kCompanyTypeClass, login);
-  op.put_login();
-  op.reset();
-  const int16_t status = op.execute(frame::ACTION_SELECT);
-  if (status == frame::STATUS_FAILED || status == frame::STATUS_STORE_FAILED) {
+  try {
+    frame::list_all(
+        kCompanyType, list, &DB_FreeCompanyTypeEnt, login,
+        [](CompanyTypeDBEnt*& slot) { DB_NewCompanyTypeEnt(slot); },
+        [](zurav::automation::Driver& object, CompanyTypeDBEnt* into) {
+          frame::read_record(object, into, kCompanyType.full);
+        });
+  } catch (const CDBCException&) {
     type_cache::clear();
-    op.fail(status, "companyTypeCtrl->Execute(ACTION_SELECT)");
-  }
-  if (status != frame::STATUS_NO_ROW) {
-    do {
-      CompanyTypeDBEnt*& slot = guard.add_slot();
-      DB_NewCompanyTypeEnt(slot);
-      frame::read_record(op.object(), slot, parties::kCompanyTypeFull);
-    } while (op.next_checked("companyTypeCtrl->Next()"));
+    throw;
   }
   if (cache_on()) type_cache::fill_from(list);
-  op.release();
   guard.commit();
 }
 

@@ -17,10 +17,10 @@ class CompanyTypeOps : public PartiesTest {
   // Inserts a type with a company-type object of its own, as another seat of
   // the site would: the cache of this process does not see it.
   static void insert_behind_the_cache(const CompanyTypeDBEnt& t) {
-    frame::Operation op(kCompanyTypeClass);
+    frame::Operation op(kCompanyType.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &t, kCompanyTypeFull);
+    frame::write_record(op.object(), &t, kCompanyType.full);
     op.execute_checked(frame::ACTION_INSERT, "insert");
   }
 
@@ -100,7 +100,7 @@ TEST_P(CompanyTypeOps, TextsAreCutAndAwkwardOnesRoundTrip) {
   CompanyTypeDBEnt t = make_type("LONG", "x");
   insert_behind_the_cache(t);
   {
-    frame::Operation op(kCompanyTypeClass);
+    frame::Operation op(kCompanyType.cls);
     op.reset();
     op.put_login();
     constexpr DISPID kCode = 9, kDescription = 10;
@@ -207,13 +207,13 @@ TEST_P(CompanyTypeOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   EXPECT_TRUE(list.empty());
 
   control_testing::clear();
-  control_testing::fail_method(kCompanyTypeClsid, company_type_member::kReplace, 5, "in use");
+  control_testing::fail_method(kCompanyTypeClsid, contract::company_type::Replace.id, 5, "in use");
   expect_throws([&] { DB_ReplaceCompanyType(&t, "FT2"); },
                 {"Company Types", 5, "companyTypeObject->Replace(code)", "in use"});
 
   // A failure of the automation layer in the dependency query becomes 4.
   control_testing::clear();
-  control_testing::remove_member(kCompanyTypeClsid, company_type_member::kHasDependents);
+  control_testing::remove_member(kCompanyTypeClsid, contract::company_type::HasDependents.id);
   expect_throws([&] { DB_CompanyTypeHasDependents(&t); },
                 {"Company Types", 4, "companyTypeObject->HasDependents()", ""});
   control_testing::clear();

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "cache/cache.h"
+#include "contract/classes.h"
 #include "frame/operation.h"
 #include "parties/company_type_cache.h"
+#include "contract/classes.h"
 #include "parties/sequences.h"
 #include "support/site_fixture.h"
 #include "testing.h"
@@ -24,9 +26,9 @@ namespace zurav::parties::test {
 
 namespace control_testing = ::zurav::control::testing;
 
-inline const char* const kCompanyClsid = kCompanyClass.clsid;
-inline const char* const kCompanyTypeClsid = kCompanyTypeClass.clsid;
-inline const char* const kPersonClsid = kPersonClass.clsid;
+inline const char* const kCompanyClsid = kCompany.cls.clsid();
+inline const char* const kCompanyTypeClsid = kCompanyType.cls.clsid();
+inline const char* const kPersonClsid = kPerson.cls.clsid();
 constexpr DISPID kVerifyLogin = 2;
 
 // One store per run of the test body; caches off and empty around it.
@@ -99,11 +101,11 @@ inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* cls
     expect_throws(op.run, {entity, 201, create_context, ""});
 
     control_testing::clear();
-    control_testing::fail_creation(frame::kLoginClassId);
+    control_testing::fail_creation(contract::login::kClass.clsid);
     expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
 
     control_testing::clear();
-    control_testing::fail_method(frame::kLoginClassId, kVerifyLogin, 1, "refused");
+    control_testing::fail_method(contract::login::kClass.clsid, kVerifyLogin, 1, "refused");
     expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
   }
   control_testing::clear();

@@ -218,10 +218,10 @@ TEST_P(PersonOps, TextsAreCutAndAwkwardOnesRoundTrip) {
   DB_AddNewPerson(&p);
   {
     // Longer than the record can carry, put on a person object directly.
-    frame::Operation op(kPersonClass);
+    frame::Operation op(kPerson.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &p, kPersonFull);
+    frame::write_record(op.object(), &p, kPerson.full);
     constexpr DISPID kName = 13, kShortName = 15;
     std::string wide;
     for (int i = 0; i < 40; ++i) wide += "\xC3\xA9";  // 80 bytes, 40 characters
@@ -329,7 +329,7 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   EXPECT_TRUE(list.empty());
 
   control_testing::clear();
-  control_testing::fail_method(kPersonClsid, person_member::kReplace, 4, "replace failed");
+  control_testing::fail_method(kPersonClsid, contract::person::Replace.id, 4, "replace failed");
   expect_throws([&] { DB_PersonReplacePerson(&p, 1, 2); },
                 {"Person", 4, "personObject->Replace(newPersonID, newPersonPubID)",
                  "replace failed"});
@@ -343,7 +343,7 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   // The dependents value: any nonzero value is 1.
   for (int32_t value : {1, 9, -4}) {
     SCOPED_TRACE(value);
-    control_testing::fail_method(kPersonClsid, person_member::kHasDependents, value, "");
+    control_testing::fail_method(kPersonClsid, contract::person::HasDependents.id, value, "");
     EXPECT_EQ(DB_PersonHasDependents(&p), 1);
   }
   control_testing::clear();

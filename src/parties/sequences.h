@@ -1,55 +1,23 @@
-// The object classes of the company and person family and the sequences that
-// move records between their fields and an object's properties. Each table is
-// written once, in sequences.cpp; the operations only choose which to walk.
+// The company and person family as the frame's common operations see it:
+// one description per class (class, contexts, key, full and new-key
+// sequences), and the sequences of its own operations. Each table is written
+// once, in sequences.cpp, naming members from the class descriptions.
 #pragma once
 
-#include "frame/operation.h"
+#include "frame/entity.h"
 
 namespace zurav::parties {
 
-// Member dispatch ids the operations call directly (everything else moves
-// through the tables below).
-namespace company_member {
-constexpr DISPID kHasDependents = 26;
-constexpr DISPID kReplace = 27;
-}  // namespace company_member
+// CompanyDBEnt <-> ICompany. The full record, written and read in one order:
+// Id, PubId, Name, Location, Addr1, Addr2, City, State, Zip, Country, Phone,
+// Fax, Type, Category (16 bits), Number. The key alone: Id, PubId.
+extern const frame::EntityDesc kCompany;
+// CompanyTypeDBEnt <-> ICompanyType: Code, Description; the key: Code.
+extern const frame::EntityDesc kCompanyType;
+// PersonDBEnt <-> IPerson: Id, PubId, Name, FirstName, ShortName, CompanyId,
+// CompanyPubId; the key: Id, PubId.
+extern const frame::EntityDesc kPerson;
 
-namespace company_type_member {
-constexpr DISPID kHasDependents = 11;
-constexpr DISPID kReplace = 12;
-}  // namespace company_type_member
-
-namespace person_member {
-constexpr DISPID kCompany = 18;
-constexpr DISPID kHasDependents = 19;
-constexpr DISPID kReplace = 20;
-}  // namespace person_member
-
-// ICompany, ICompanyType and IPerson with the members the frame drives.
-extern const frame::ClassInfo kCompanyClass;
-extern const frame::ClassInfo kCompanyTypeClass;
-extern const frame::ClassInfo kPersonClass;
-
-// CompanyDBEnt <-> ICompany.
-// The key alone: Id, PubId (the select's put and the insert's read-back).
-extern const frame::Sequence kCompanyKey;
-// Id = 0 and PubId = 0, put after the full write of an insert.
-extern const frame::Sequence kCompanyNewKey;
-// The full record. Write and read walk the same order: Id, PubId, Name,
-// Location, Addr1, Addr2, City, State, Zip, Country, Phone, Fax, Type,
-// Category (16 bits), Number.
-extern const frame::Sequence kCompanyFull;
-
-// CompanyTypeDBEnt <-> ICompanyType.
-extern const frame::Sequence kCompanyTypeKey;   // Code
-extern const frame::Sequence kCompanyTypeFull;  // Code, Description
-
-// PersonDBEnt <-> IPerson.
-extern const frame::Sequence kPersonKey;     // Id, PubId
-extern const frame::Sequence kPersonNewKey;  // Id = 0, PubId = 0
-// Write and read: Id, PubId, Name, FirstName, ShortName, CompanyId,
-// CompanyPubId.
-extern const frame::Sequence kPersonFull;
 // The person's company (the ICompany object of IPerson.Company) into the
 // CompanyDBEnt of a designer or salesperson record: Name, Location, Addr1,
 // Addr2, City, State, Country, Number, Zip, Phone, Fax, Category. The key,

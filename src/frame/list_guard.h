@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace zurav::parties {
+namespace zurav::frame {
 
 template <typename Rec>
 class ListGuard {
@@ -37,4 +37,4 @@ class ListGuard {
   bool committed_ = false;
 };
 
-}  // namespace zurav::parties
+}  // namespace zurav::frame

@@ -1,0 +1,10 @@
+// Every class description, for code that walks them all (the control's
+// registration checks, the schema test).
+#pragma once
+
+#include "contract/classes/company.h"
+#include "contract/classes/company_type.h"
+#include "contract/classes/connection.h"
+#include "contract/classes/login.h"
+#include "contract/classes/main_control.h"
+#include "contract/classes/person.h"
