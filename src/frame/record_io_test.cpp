@@ -273,5 +273,56 @@ TEST_F(ReadRecordTest, AFalseFlagAndANegativeShortStay) {
   EXPECT_EQ(s_.small, -32768);
 }
 
+// Board-like records: float fields and doubles converted with the
+// single-precision factors, a float field with the double factor.
+struct Sheet {
+  float cal;
+  float weight;
+  double per_area;
+  float plain;
+};
+namespace sheet {
+using contract::Type;
+constexpr contract::MemberDesc Cal = contract::property(1, "Cal", Type::R8);
+constexpr contract::MemberDesc Weight = contract::property(2, "Weight", Type::R8);
+constexpr contract::MemberDesc PerArea = contract::property(3, "PerArea", Type::R8);
+constexpr contract::MemberDesc Plain = contract::property(4, "Plain", Type::R8);
+}  // namespace sheet
+constexpr FieldMap kSheetSteps[] = {
+    ZURAV_FIELD_UNIT(Sheet, cal, sheet::Cal, FieldKind::Float, Unit::LengthSingle),
+    ZURAV_FIELD_UNIT(Sheet, weight, sheet::Weight, FieldKind::Float, Unit::WeightPerAreaSingle),
+    ZURAV_FIELD_UNIT(Sheet, per_area, sheet::PerArea, FieldKind::Double, Unit::CostPerAreaSingle),
+    ZURAV_FIELD_UNIT(Sheet, plain, sheet::Plain, FieldKind::Float, Unit::Length),
+};
+constexpr Sequence kSheet = sequence(kSheetSteps);
+
+TEST(FloatFields, ConvertInSinglePrecisionWithTheSinglePrecisionFactors) {
+  PropertyBag bag;
+  bag.set_r8(1, 2.5);
+  bag.set_r8(2, 4882.4277 * 3);
+  bag.set_r8(3, 21.52782);
+  bag.set_r8(4, 25.4);
+  automation::Driver object(&bag);
+  Sheet s{};
+  read_record(object, &s, kSheet, /*metric=*/false);
+  EXPECT_EQ(s.cal, 2.5f / 25.4f);
+  EXPECT_EQ(s.weight, static_cast<float>(4882.4277 * 3) / 4882.4277f);
+  EXPECT_EQ(s.per_area, 21.52782 / static_cast<double>(10.76391f));
+  EXPECT_EQ(s.plain, 25.4f / static_cast<float>(25.4));
+
+  // Written back imperial to metric, widened to double after the product.
+  PropertyBag out;
+  automation::Driver target(&out);
+  const Sheet imperial{1.0f, 2.0f, 3.0, 4.0f};
+  write_record(target, &imperial, kSheet, /*metric=*/false);
+  EXPECT_EQ(out.at(1).dblVal, static_cast<double>(1.0f * 25.4f));
+  EXPECT_EQ(out.at(1).dblVal, 25.399999618530273);
+  EXPECT_EQ(out.at(2).dblVal, static_cast<double>(2.0f * 4882.4277f));
+  EXPECT_EQ(out.at(3).dblVal, 3.0 * static_cast<double>(10.76391f));
+  // Metric: the float goes as it is, widened.
+  write_record(target, &imperial, kSheet, /*metric=*/true);
+  EXPECT_EQ(out.at(4).dblVal, 4.0);
+}
+
 }  // namespace
 }  // namespace zurav::frame
