@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ratio_reporter.h"
-#include "store/store.h"
+#include "control/store/store.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/site_fixture.h"
-#include "testing.h"
+#include "control/testing.h"
 #include "zurav/zurav.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "settings/settings.h"
-#include "testing.h"
+#include "control/testing.h"
 
 namespace zurav::testing {
 namespace {
