@@ -13,6 +13,7 @@
 
 #include "cache/cache.h"
 #include "contract/classes.h"
+#include "frame/expect_throws.h"
 #include "frame/operation.h"
 #include "parties/company_type_cache.h"
 #include "contract/classes.h"
@@ -54,41 +55,10 @@ inline void set_text(char* field, std::size_t capacity, const std::string& text)
 }
 #define PT_SET(field, text) ::zurav::parties::test::set_text(field, sizeof field, text)
 
-// What a failing operation must throw. A message of kAnyMessage accepts any
-// non-empty text (the store's own words for a real failure).
-constexpr const char* kAnyMessage = "\x01(any non-empty message)";
-struct Expected {
-  const char* entity;
-  int32_t status;
-  const char* context;
-  std::string message;
-};
-
-// Runs `op`, which must throw CDBCException with exactly `want`, and checks
-// that every control object it made is gone afterwards.
-inline void expect_throws(const std::function<void()>& op, const Expected& want) {
-  const long live_before = control_testing::live_objects();
-  try {
-    op();
-    ADD_FAILURE() << "no CDBCException was thrown";
-  } catch (const CDBCException& e) {
-    EXPECT_STREQ(e.entity, want.entity);
-    EXPECT_EQ(e.status, want.status);
-    EXPECT_STREQ(e.context, want.context);
-    if (want.message == kAnyMessage) {
-      EXPECT_STRNE(e.message, "");
-    } else {
-      EXPECT_EQ(std::string(e.message), want.message);
-    }
-  }
-  EXPECT_EQ(control_testing::live_objects(), live_before) << "an object outlived the failure";
-}
-
-// A named operation for tables of faults.
-struct NamedOp {
-  const char* name;
-  std::function<void()> run;
-};
+using frame::test::Expected;
+using frame::test::expect_throws;
+using frame::test::kAnyMessage;
+using frame::test::NamedOp;
 
 // The faults every operation shares: its object or its login cannot be
 // created, or the login is refused.

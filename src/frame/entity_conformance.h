@@ -1,0 +1,90 @@
+// The behaviour every entity class shares, tested once: a family describes
+// each of its classes in a few lines (its operations and how to make a
+// record) and instantiates the suite for them, on every store. What a class
+// does beyond this keeps its own tests beside its family.
+//
+//   const frame::test::EntityUnderTest kCompanyCase = {...};
+//   ZURAV_ENTITY_CONFORMANCE(Parties, &kCompanyCase, &kPersonCase);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "contract/classes/login.h"
+#include "control/testing.h"
+#include "frame/entity.h"
+#include "support/site_fixture.h"
+#include "zurav/error.h"
+
+namespace zurav::frame::test {
+
+// One entity class as the suite drives it, through its exports. Records are
+// handled as bytes of `record_size`.
+struct EntityUnderTest {
+  const char* name;            // for test names: "Company"
+  const EntityDesc* entity;    // class, contexts and sequences of the operations
+  std::size_t record_size;
+  // A record with content of its own for `n` (distinct texts, a valid
+  // reference where the class has one); the key is left for `add` to set,
+  // or is part of the content where the caller gives it.
+  std::function<void(void* rec, int n)> make;
+  std::function<bool(void* rec)> get;
+  std::function<void(void* rec)> add;
+  std::function<void(void* rec)> set;
+  std::function<void(void* rec)> remove;
+  std::function<bool(void* rec)> has_dependents;
+  // Replaces the record's references by those of `by`.
+  std::function<void(void* rec, const void* by)> replace;
+  // Appends every row; `release` frees what it appended.
+  std::function<void(std::vector<void*>& list)> list;
+  std::function<void(std::vector<void*>& list)> release;
+  // The name of each export in a 204 context, in this order: get, set,
+  // delete, add, dependents, replace.
+  const char* exports[6];
+  const char* null_record_message;  // "the company record is null"
+};
+
+// Whether two records hold the same values in every field of a sequence
+// (texts up to their terminator); `why` names the first field that differs.
+bool same_fields(const void* a, const void* b, const Sequence& seq, std::string* why);
+
+class EntityConformance
+    : public ::testing::TestWithParam<std::tuple<const EntityUnderTest*, std::string>> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const EntityUnderTest& under_test() const { return *std::get<0>(GetParam()); }
+  const EntityDesc& entity() const { return *under_test().entity; }
+
+  // A zeroed record of the class's size, freed with the fixture.
+  void* record();
+  // A record made for `n` and added.
+  void* added(int n);
+
+ private:
+  std::unique_ptr<::zurav::testing::TempSite> site_;
+  std::vector<std::unique_ptr<unsigned char[]>> records_;
+  long live_at_start_ = 0;
+};
+
+std::string entity_case_name(
+    const ::testing::TestParamInfo<std::tuple<const EntityUnderTest*, std::string>>& info);
+
+}  // namespace zurav::frame::test
+
+// Runs the conformance suite for the listed classes on every store kind.
+#define ZURAV_ENTITY_CONFORMANCE(Prefix, ...)                                           \
+  using ::zurav::frame::test::EntityConformance;                                        \
+  INSTANTIATE_TEST_SUITE_P(                                                             \
+      Prefix, EntityConformance,                                                        \
+      ::testing::Combine(::testing::Values(__VA_ARGS__),                                \
+                         ::testing::ValuesIn(::zurav::testing::store_kinds())),         \
+      ::zurav::frame::test::entity_case_name)

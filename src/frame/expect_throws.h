@@ -1,0 +1,50 @@
+// Checks of thrown records for the tests of entity operations.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "control/testing.h"
+#include "zurav/error.h"
+
+namespace zurav::frame::test {
+
+// What a failing operation must throw. A message of kAnyMessage accepts any
+// non-empty text (the store's own words for a real failure).
+constexpr const char* kAnyMessage = "\x01(any non-empty message)";
+struct Expected {
+  const char* entity;
+  int32_t status;
+  const char* context;
+  std::string message;
+};
+
+// Runs `op`, which must throw CDBCException with exactly `want`, and checks
+// that every control object it made is gone afterwards.
+inline void expect_throws(const std::function<void()>& op, const Expected& want) {
+  const long live_before = ::zurav::control::testing::live_objects();
+  try {
+    op();
+    ADD_FAILURE() << "no CDBCException was thrown";
+  } catch (const CDBCException& e) {
+    EXPECT_STREQ(e.entity, want.entity);
+    EXPECT_EQ(e.status, want.status);
+    EXPECT_STREQ(e.context, want.context);
+    if (want.message == kAnyMessage) {
+      EXPECT_STRNE(e.message, "");
+    } else {
+      EXPECT_EQ(std::string(e.message), want.message);
+    }
+  }
+  EXPECT_EQ(::zurav::control::testing::live_objects(), live_before) << "an object outlived the failure";
+}
+
+// A named operation for tables of faults.
+struct NamedOp {
+  const char* name;
+  std::function<void()> run;
+};
+
+}  // namespace zurav::frame::test
