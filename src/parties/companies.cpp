@@ -18,7 +18,7 @@ const char* const kEntity = "Company";
 void start_with_record(Operation& op, const CompanyDBEnt* rec) {
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyFull);
+  frame::write_record(op, rec, parties::kCompanyFull);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ unsigned char DB_GetCompany(CompanyDBEnt* rec) {
   Operation op(parties::kCompanyClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyKey);
+  frame::write_record(op, rec, parties::kCompanyKey);
   if (op.execute_checked(frame::ACTION_SELECT, "companyObject->Execute(ACTION_SELECT)") ==
       frame::STATUS_NO_ROW) {
     op.reset();
@@ -62,7 +62,7 @@ void DB_AddNewCompany(CompanyDBEnt* rec) {
   parties::require_record(rec, kEntity, "DB_AddNewCompany", "the company record");
   Operation op(parties::kCompanyClass);
   start_with_record(op, rec);
-  frame::write_record(op.object(), rec, parties::kCompanyNewKey);
+  frame::write_record(op, rec, parties::kCompanyNewKey);
   op.execute_checked(frame::ACTION_INSERT, "companyObject->Execute(ACTION_INSERT)");
   CompanyDBEnt key = *rec;
   frame::read_record(op.object(), &key, parties::kCompanyKey);

@@ -167,7 +167,7 @@ TEST_P(CompanyOps, ReadTextsAreTrimmedAndCutToTheirFields) {
     frame::Operation op(kCompanyClass);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &c, kCompanyFull);
+    frame::write_record(op, &c, kCompanyFull);
     constexpr DISPID kName = 4, kAddr1 = 6, kAddr2 = 7, kCity = 8, kZip = 10;
     op.object().put_text(kName, two_byte.c_str());
     op.object().put_text(kAddr1, odd.c_str());

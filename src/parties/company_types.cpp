@@ -30,7 +30,7 @@ void change_company_type(const CompanyTypeDBEnt* rec, int16_t action, const char
   Operation op(parties::kCompanyTypeClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
+  frame::write_record(op, rec, parties::kCompanyTypeFull);
   const int16_t status = op.execute(action);
   const std::string text = op.error_text();
   op.reset();
@@ -52,7 +52,7 @@ unsigned char DB_GetCompanyType(CompanyTypeDBEnt* rec) {
   Operation op(parties::kCompanyTypeClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeKey);
+  frame::write_record(op, rec, parties::kCompanyTypeKey);
   if (op.execute_checked(frame::ACTION_SELECT, "companyTypeObject->Execute(ACTION_SELECT)") ==
       frame::STATUS_NO_ROW) {
     return 0;
@@ -87,7 +87,7 @@ bool DB_CompanyTypeHasDependents(CompanyTypeDBEnt* rec) {
   Operation op(parties::kCompanyTypeClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
+  frame::write_record(op, rec, parties::kCompanyTypeFull);
   int32_t dependents = 0;
   try {
     dependents = op.object().call_i4(parties::company_type_member::kHasDependents);
@@ -106,7 +106,7 @@ void DB_ReplaceCompanyType(CompanyTypeDBEnt* rec, const char* newCode) {
   Operation op(parties::kCompanyTypeClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kCompanyTypeFull);
+  frame::write_record(op, rec, parties::kCompanyTypeFull);
   zurav::automation::Args args;
   args.text(newCode);
   const int16_t status = op.object().call_i2(parties::company_type_member::kReplace, args);

@@ -20,7 +20,7 @@ class CompanyTypeOps : public PartiesTest {
     frame::Operation op(kCompanyTypeClass);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &t, kCompanyTypeFull);
+    frame::write_record(op, &t, kCompanyTypeFull);
     op.execute_checked(frame::ACTION_INSERT, "insert");
   }
 

@@ -34,7 +34,7 @@ void read_person(Operation& op, PersonDBEnt* rec, ePersonRole role, bool with_co
 void start_with_record(Operation& op, const PersonDBEnt* rec) {
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kPersonFull);
+  frame::write_record(op, rec, parties::kPersonFull);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ unsigned char DB_GetPerson(PersonDBEnt* rec, ePersonRole role, bool withCompany)
   Operation op(parties::kPersonClass);
   op.reset();
   op.put_login();
-  frame::write_record(op.object(), rec, parties::kPersonKey);
+  frame::write_record(op, rec, parties::kPersonKey);
   if (op.execute_checked(frame::ACTION_SELECT, "personObject->Execute(ACTION_SELECT)") ==
       frame::STATUS_NO_ROW) {
     op.reset();
@@ -87,7 +87,7 @@ void DB_AddNewPerson(PersonDBEnt* rec) {
   parties::require_record(rec, kEntity, "DB_AddNewPerson", "the person record");
   Operation op(parties::kPersonClass);
   start_with_record(op, rec);
-  frame::write_record(op.object(), rec, parties::kPersonNewKey);
+  frame::write_record(op, rec, parties::kPersonNewKey);
   op.execute_checked(frame::ACTION_INSERT, "personObject->Execute(ACTION_INSERT)");
   PersonDBEnt key = *rec;
   frame::read_record(op.object(), &key, parties::kPersonKey);

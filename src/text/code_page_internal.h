@@ -1,6 +1,6 @@
 // Internal pieces of the text module shared by its source files: the table of
-// code pages, the byte classes of their character encodings and the decoding
-// used by the comparison.
+// code pages, the byte classes of their character encodings, the decoding
+// used by the comparison and the conversion from UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +37,22 @@ std::size_t utf8_sequence_length(const unsigned char* s, std::size_t available);
 
 // Makes sure both converters of the code page can be opened.
 bool converters_available(const CodePageInfo& info);
+
+// True when every byte of s is ASCII, which is the same in every supported
+// code page.
+inline bool all_ascii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// UTF-8 into out[0..room) in the code page of `info`, whole characters only,
+// '?' for a character the code page lacks and for each byte that starts no
+// valid UTF-8 sequence. Answers the bytes written; *complete tells whether all
+// of utf8 fitted. For the code pages other than 65001.
+std::size_t encode_utf8(const CodePageInfo& info, std::string_view utf8, char* out,
+                        std::size_t room, bool* complete);
 
 // Decodes s from the current code page for comparison: like to_utf16, except
 // that every byte that does not decode becomes the lone surrogate U+DC00 + byte,
