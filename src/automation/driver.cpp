@@ -1,6 +1,7 @@
 #include "automation/driver.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "text/text.h"
@@ -9,8 +10,15 @@ namespace zurav::automation {
 
 BSTR to_bstr(const char* text) {
   if (text == nullptr || *text == '\0') return nullptr;
-  const std::u16string wide = zurav::text::to_utf16(text);
-  return SysAllocStringLen(wide.data(), static_cast<uint32_t>(wide.size()));
+  // A text that does not decode is never passed on with replacement
+  // characters; the record writer refuses such fields before any put.
+  const std::optional<std::u16string> wide = zurav::text::to_utf16(text);
+  if (!wide) {
+    throw CDispatchException(E_INVALIDARG, 0,
+                             "a text does not decode in code page " +
+                                 std::to_string(zurav::text::code_page()));
+  }
+  return SysAllocStringLen(wide->data(), static_cast<uint32_t>(wide->size()));
 }
 
 std::string from_bstr(BSTR text) {

@@ -58,7 +58,9 @@ class Value {
 };
 
 // Conversions between code-page text and automation strings.
-BSTR to_bstr(const char* text);  // null or empty text -> a null (absent) string
+// to_bstr: null or empty text -> a null (absent) string; a text that does not
+// decode in the code page throws CDispatchException(E_INVALIDARG).
+BSTR to_bstr(const char* text);
 std::string from_bstr(BSTR text);
 
 // Arguments of one call, in order; the list owns what it holds.

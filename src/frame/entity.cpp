@@ -18,7 +18,7 @@ void change(const EntityDesc& e, const void* rec, int16_t action) {
                                                   : e.context.update;
   Operation op(e.cls);
   begin(op);
-  write_record(op.object(), rec, e.full);
+  write_record(op, rec, e.full);
   op.execute_checked(action, context, e.no_row_fails);
   op.reset();
 }
@@ -26,7 +26,7 @@ void change(const EntityDesc& e, const void* rec, int16_t action) {
 bool has_dependents(const EntityDesc& e, const void* rec) {
   Operation op(e.cls);
   begin(op);
-  write_record(op.object(), rec, e.full);
+  write_record(op, rec, e.full);
   int32_t dependents = 0;
   if (e.context.has_dependents == nullptr) {
     dependents = op.object().call_i4(e.has_dependents->id);
@@ -46,7 +46,7 @@ bool has_dependents(const EntityDesc& e, const void* rec) {
 void replace(const EntityDesc& e, const void* rec, automation::Args& args) {
   Operation op(e.cls);
   begin(op);
-  write_record(op.object(), rec, e.full);
+  write_record(op, rec, e.full);
   const int16_t status = op.object().call_i2(e.replace->id, args);
   op.check_result(status, e.context.replace);
   op.reset();

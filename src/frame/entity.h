@@ -57,7 +57,7 @@ template <class Rec, class Read>
 bool get_by_key(const EntityDesc& e, Rec* rec, Read&& read) {
   Operation op(e.cls);
   begin(op);
-  write_record(op.object(), rec, e.key);
+  write_record(op, rec, e.key);
   if (op.execute_checked(ACTION_SELECT, e.context.select) == STATUS_NO_ROW) {
     op.reset();
     return false;
@@ -86,8 +86,8 @@ template <class Rec>
 void add(const EntityDesc& e, Rec* rec) {
   Operation op(e.cls);
   begin(op);
-  write_record(op.object(), rec, e.full);
-  write_record(op.object(), rec, e.new_key);
+  write_record(op, rec, e.full);
+  write_record(op, rec, e.new_key);
   op.execute_checked(ACTION_INSERT, e.context.insert);
   Rec key = *rec;
   read_record(op.object(), &key, e.key_read);

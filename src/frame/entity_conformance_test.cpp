@@ -174,6 +174,39 @@ TEST_P(EntityConformance, TextsAtTheirCapacityRoundTrip) {
   EXPECT_TRUE(same_fields(read, rec, full, &why)) << why;
 }
 
+TEST_P(EntityConformance, ATextOnePastItsCapacityIsRefusedAndNothingIsStored) {
+  const EntityUnderTest& t = under_test();
+  void* kept = added(1);
+  const Sequence& full = entity().full;
+  for (std::size_t i = 0; i < full.count; ++i) {
+    const FieldMap& f = full.steps[i];
+    if (f.kind != FieldKind::Text) continue;
+    SCOPED_TRACE(f.name);
+    // The field full to its last byte: no room for the terminator.
+    void* rec = record();
+    t.make(rec, 5);
+    const std::string text = full_text(f.capacity, static_cast<int>(i));
+    std::memcpy(static_cast<char*>(rec) + f.offset, text.data(), f.capacity);
+    const std::string message = std::string("the text of ") + f.name +
+                                " has no terminator within its " + std::to_string(f.capacity) +
+                                " bytes";
+    expect_throws([&] { t.add(rec); }, {entity().cls.entity(), 204, "write_record", message});
+    // The same field on an update of a stored row.
+    copy_fields(rec, kept, entity().key);
+    std::memcpy(static_cast<char*>(rec) + f.offset, text.data(), f.capacity);
+    expect_throws([&] { t.set(rec); }, {entity().cls.entity(), 204, "write_record", message});
+  }
+  std::vector<void*> list;
+  t.list(list);
+  EXPECT_EQ(list.size(), 1u) << "a refused record was stored";
+  t.release(list);
+  void* read = record();
+  key_of(read, kept, entity());
+  ASSERT_TRUE(t.get(read));
+  std::string why;
+  EXPECT_TRUE(same_fields(read, kept, full, &why)) << why;
+}
+
 TEST_P(EntityConformance, NullRecordsAreRefusedBeforeAnyObjectIsMade) {
   const EntityUnderTest& t = under_test();
   void* other = added(1);

@@ -151,7 +151,21 @@ void store_flag(void* record, const FieldMap& f, bool on) {
 
 }  // namespace
 
-void write_record(Driver& object, const void* record, const Sequence& seq, bool metric) {
+void check_record_texts(const char* entity, const void* record, const Sequence& seq) {
+  for (std::size_t i = 0; i < seq.count; ++i) {
+    const FieldMap& f = seq.steps[i];
+    if (f.kind != FieldKind::Text && f.kind != FieldKind::TextUntrimmed) continue;
+    std::string why;
+    if (!text::check_field(static_cast<const char*>(record) + f.offset, f.capacity, &why)) {
+      const std::string message = std::string("the text of ") + f.name + " " + why;
+      throw_error(entity, CODE_BAD_ARGUMENT, "write_record", message.c_str());
+    }
+  }
+}
+
+void write_record(Driver& object, const char* entity, const void* record, const Sequence& seq,
+                  bool metric) {
+  check_record_texts(entity, record, seq);
   for (std::size_t i = 0; i < seq.count; ++i) {
     const FieldMap& f = seq.steps[i];
     switch (f.kind) {
@@ -167,11 +181,9 @@ void write_record(Driver& object, const void* record, const Sequence& seq, bool 
         break;
       case FieldKind::Text:
       case FieldKind::TextUntrimmed: {
-        // The field is read no further than its capacity, terminated or not;
-        // an empty text goes as the absent string.
-        const char* field = static_cast<const char*>(record) + f.offset;
-        const std::string value(field, strnlen(field, f.capacity));
-        object.put_text(f.dispid, value.c_str());
+        // Checked above: terminated within the field and decodable; an empty
+        // text goes as the absent string.
+        object.put_text(f.dispid, static_cast<const char*>(record) + f.offset);
         break;
       }
       case FieldKind::Double: {

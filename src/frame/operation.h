@@ -249,11 +249,24 @@ constexpr Sequence sequence(const FieldMap (&steps)[N]) {
   return Sequence{steps, N};
 }
 
-// Puts the record's fields on the object in the sequence's order. With
-// metric false, Double fields with a unit are converted from the record's
-// imperial units to the stored metric ones.
-void write_record(automation::Driver& object, const void* record, const Sequence& seq,
-                  bool metric = true);
+// Checks every text field of the sequence by text::check_field and throws
+// (entity, CODE_BAD_ARGUMENT, "write_record", "the text of <member> <why>")
+// for the first one that has no terminator within its capacity or does not
+// decode in the code page.
+void check_record_texts(const char* entity, const void* record, const Sequence& seq);
+
+// Puts the record's fields on the object in the sequence's order, after
+// check_record_texts has passed the whole sequence, so that a refused text
+// leaves the object untouched. With metric false, Double fields with a unit
+// are converted from the record's imperial units to the stored metric ones.
+// `entity` labels the record thrown for a refused text.
+void write_record(automation::Driver& object, const char* entity, const void* record,
+                  const Sequence& seq, bool metric = true);
+// The same on the operation's object, with its entity label.
+inline void write_record(Operation& op, const void* record, const Sequence& seq,
+                         bool metric = true) {
+  write_record(op.object(), op.info().entity(), record, seq, metric);
+}
 // Reads the object's properties into the record's fields in order.
 void read_record(automation::Driver& object, void* record, const Sequence& seq,
                  bool metric = true);

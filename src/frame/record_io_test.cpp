@@ -117,7 +117,7 @@ Sample make_sample() {
   s.narrow = 0x12345;  // only its low 16 bits go
   s.small = -3;
   std::strcpy(s.text, "abc");
-  std::memcpy(s.raw, "12345678", 8);  // fills the field, no terminator
+  std::strcpy(s.raw, " 123456");  // full: seven bytes and the terminator
   s.length = 2.0;
   s.weight = 1.0;
   s.cost = 1.0;
@@ -132,7 +132,7 @@ TEST(WriteRecord, PutsEveryStepInOrderWithItsKind) {
   PropertyBag bag;
   automation::Driver object(&bag);
   const Sample s = make_sample();
-  write_record(object, &s, kSample);
+  write_record(object, "Sample", &s, kSample);
   EXPECT_EQ(bag.put_order(), (std::vector<DISPID>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   EXPECT_EQ(bag.at(1).vt, VT_I4);
   EXPECT_EQ(bag.at(1).lVal, 123456789);
@@ -141,7 +141,7 @@ TEST(WriteRecord, PutsEveryStepInOrderWithItsKind) {
   EXPECT_EQ(bag.at(3).vt, VT_I2);
   EXPECT_EQ(bag.at(3).iVal, -3);
   EXPECT_EQ(text_of(bag.at(4)), "abc");
-  EXPECT_EQ(text_of(bag.at(5)), "12345678");  // read no further than the field
+  EXPECT_EQ(text_of(bag.at(5)), " 123456");  // as it is
   EXPECT_EQ(bag.at(10).vt, VT_BOOL);
   EXPECT_EQ(bag.at(10).boolVal, VARIANT_TRUE);
   EXPECT_EQ(bag.at(11).vt, VT_I4);
@@ -161,7 +161,7 @@ TEST(WriteRecord, LowSixteenBitsOfAnInt16Field) {
     automation::Driver object(&bag);
     Sample s = make_sample();
     s.narrow = c.field;
-    write_record(object, &s, kSample);
+    write_record(object, "Sample", &s, kSample);
     EXPECT_EQ(bag.at(2).iVal, c.put) << c.field;
   }
 }
@@ -171,16 +171,70 @@ TEST(WriteRecord, EmptyTextGoesAsTheAbsentString) {
   automation::Driver object(&bag);
   Sample s = make_sample();
   s.text[0] = '\0';
-  write_record(object, &s, kSample);
+  write_record(object, "Sample", &s, kSample);
   EXPECT_EQ(bag.at(4).vt, VT_BSTR);
   EXPECT_EQ(bag.at(4).bstrVal, nullptr);
 }
+
+// A text field that could not come back as it was written is refused before
+// any step is put, the number fields in front of it included.
+struct RefusedText {
+  const char* name;
+  int code_page;
+  std::string text;  // bytes of the field; exactly 8 means no terminator
+  bool raw;          // into the untrimmed field instead of the trimmed one
+  const char* why;
+};
+
+void PrintTo(const RefusedText& c, std::ostream* out) { *out << c.name; }
+
+class WriteRecordRefusesTest : public ::testing::TestWithParam<RefusedText> {
+ protected:
+  void TearDown() override { EXPECT_TRUE(text::set_code_page(text::kUtf8)); }
+};
+
+TEST_P(WriteRecordRefusesTest, NothingIsPut) {
+  const RefusedText& c = GetParam();
+  ASSERT_TRUE(text::set_code_page(c.code_page));
+  PropertyBag bag;
+  automation::Driver object(&bag);
+  Sample s = make_sample();
+  char* field = c.raw ? s.raw : s.text;
+  std::memset(field, 0, sizeof s.text);
+  std::memcpy(field, c.text.data(), c.text.size());
+  try {
+    write_record(object, "Sample", &s, kSample);
+    ADD_FAILURE() << "not refused";
+  } catch (const CDBCException& e) {
+    EXPECT_STREQ(e.entity, "Sample");
+    EXPECT_EQ(e.status, CODE_BAD_ARGUMENT);
+    const std::string message = e.message;
+    EXPECT_NE(message.find(c.raw ? "the text of Raw" : "the text of Text"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+  }
+  EXPECT_TRUE(bag.put_order().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, WriteRecordRefusesTest,
+    ::testing::Values(
+        RefusedText{"AsciiWithoutTerminator", text::kUtf8, "abcdefgh", false, "no terminator"},
+        RefusedText{"UntrimmedWithoutTerminator", text::kUtf8, "abcdefgh", true, "no terminator"},
+        RefusedText{"EndsInTwoByteCharacter", text::kUtf8, "abcdef\xC3\xA9", false,
+                    "no terminator"},
+        RefusedText{"DoubleByteWithoutTerminator", text::kJapanese, "\x82\xA0\x82\xA0\x82\xA0\x82\xA0",
+                    true, "no terminator"},
+        RefusedText{"InvalidUtf8", text::kUtf8, "ab\xFF", false, "does not decode"},
+        RefusedText{"TruncatedUtf8", text::kUtf8, "ab\xE2\x82", true, "does not decode"},
+        RefusedText{"UnassignedIn1252", text::kWestern, "a\x81", false, "does not decode"},
+        RefusedText{"LeadByteAloneIn932", text::kJapanese, "ab\x82", false, "does not decode"}),
+    [](const ::testing::TestParamInfo<RefusedText>& info) { return std::string(info.param.name); });
 
 TEST(WriteRecord, ImperialValuesAreStoredMetric) {
   PropertyBag bag;
   automation::Driver object(&bag);
   const Sample s = make_sample();
-  write_record(object, &s, kSample, /*metric=*/false);
+  write_record(object, "Sample", &s, kSample, /*metric=*/false);
   EXPECT_DOUBLE_EQ(bag.at(6).dblVal, 2.0 * 25.4);
   EXPECT_DOUBLE_EQ(bag.at(7).dblVal, 4882.4277);
   EXPECT_DOUBLE_EQ(bag.at(8).dblVal, 10.76391);
@@ -314,13 +368,13 @@ TEST(FloatFields, ConvertInSinglePrecisionWithTheSinglePrecisionFactors) {
   PropertyBag out;
   automation::Driver target(&out);
   const Sheet imperial{1.0f, 2.0f, 3.0, 4.0f};
-  write_record(target, &imperial, kSheet, /*metric=*/false);
+  write_record(target, "Sheet", &imperial, kSheet, /*metric=*/false);
   EXPECT_EQ(out.at(1).dblVal, static_cast<double>(1.0f * 25.4f));
   EXPECT_EQ(out.at(1).dblVal, 25.399999618530273);
   EXPECT_EQ(out.at(2).dblVal, static_cast<double>(2.0f * 4882.4277f));
   EXPECT_EQ(out.at(3).dblVal, 3.0 * static_cast<double>(10.76391f));
   // Metric: the float goes as it is, widened.
-  write_record(target, &imperial, kSheet, /*metric=*/true);
+  write_record(target, "Sheet", &imperial, kSheet, /*metric=*/true);
   EXPECT_EQ(out.at(4).dblVal, 4.0);
 }
 

@@ -2,11 +2,13 @@
 // the fault plan of the control can drive.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "parties/parties_test_util.h"
+#include "text/text.h"
 
 namespace zurav::parties::test {
 namespace {
@@ -167,7 +169,7 @@ TEST_P(CompanyOps, ReadTextsAreTrimmedAndCutToTheirFields) {
     frame::Operation op(kCompany.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &c, kCompany.full);
+    frame::write_record(op, &c, kCompany.full);
     constexpr DISPID kName = 4, kAddr1 = 6, kAddr2 = 7, kCity = 8, kZip = 10;
     op.object().put_text(kName, two_byte.c_str());
     op.object().put_text(kAddr1, odd.c_str());
@@ -196,6 +198,100 @@ TEST_P(CompanyOps, AwkwardTextsRoundTripExactly) {
     EXPECT_EQ(std::string(got.addr2), text);
     EXPECT_EQ(std::string(got.number), text);
     DB_DeleteCompany(&c);
+  }
+}
+
+// A text that could not come back as it was written is refused before any
+// put, so nothing reaches the store: bytes that do not decode in the code page
+// (they would be stored as other characters), a field full to its last byte
+// (it would come back cut). Terminated, the same characters round-trip.
+// Puts the code page back to UTF-8 however a test ends.
+struct Utf8Afterwards {
+  ~Utf8Afterwards() { text::set_code_page(text::kUtf8); }
+};
+
+struct RefusedField {
+  const char* name;
+  int code_page;
+  std::size_t offset;    // the field in CompanyDBEnt
+  std::size_t capacity;
+  DISPID member;
+  std::string bytes;     // all `capacity` bytes when the field has no terminator
+  const char* why;
+};
+
+TEST_P(CompanyOps, TextsThatWouldNotComeBackAreRefusedAndNothingIsStored) {
+  const std::vector<RefusedField> cases = {
+      {"fifty bytes 0xFF", text::kUtf8, offsetof(CompanyDBEnt, name), 51, 4,
+       std::string(50, '\xFF'), "does not decode in code page 65001 (byte 0xFF at offset 0)"},
+      {"full, ending in e-acute", text::kUtf8, offsetof(CompanyDBEnt, name), 51, 4,
+       std::string(49, 'a') + "\xC3\xA9", "has no terminator within its 51 bytes"},
+      {"full ASCII", text::kUtf8, offsetof(CompanyDBEnt, number), 51, 3, std::string(51, 'n'),
+       "has no terminator within its 51 bytes"},
+      {"932 full, ending in a double-byte character", text::kJapanese,
+       offsetof(CompanyDBEnt, city), 31, 8, std::string(29, 'c') + "\x82\xA0",
+       "has no terminator within its 31 bytes"},
+      {"932 lead byte alone", text::kJapanese, offsetof(CompanyDBEnt, addr1), 51, 6, "abc\x82",
+       "does not decode in code page 932 (byte 0x82 at offset 3)"},
+      {"1252 unassigned byte", text::kWestern, offsetof(CompanyDBEnt, fax), 21, 13, "a\x81",
+       "does not decode in code page 1252 (byte 0x81 at offset 1)"},
+  };
+  const Utf8Afterwards restore;
+  const CompanyDBEnt stored = make_company("Stored As It Was");
+  CompanyDBEnt key = stored;
+  DB_AddNewCompany(&key);
+  for (const RefusedField& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(text::set_code_page(c.code_page));
+    CompanyDBEnt bad = make_company("Refused");
+    char* field = reinterpret_cast<char*>(&bad) + c.offset;
+    std::memset(field, 0, c.capacity);
+    std::memcpy(field, c.bytes.data(), c.bytes.size());
+    std::string member;
+    for (std::size_t i = 0; i < contract::company::kClass.member_count; ++i) {
+      if (contract::company::kClass.members[i]->id == c.member) {
+        member = contract::company::kClass.members[i]->name;
+      }
+    }
+    const std::string message = "the text of " + member + " " + c.why;
+    const Expected refused{"Company", frame::CODE_BAD_ARGUMENT, "write_record", message};
+    expect_throws([&] { DB_AddNewCompany(&bad); }, refused);
+    bad.id = key.id;
+    bad.pubId = key.pubId;
+    expect_throws([&] { DB_SetCompany(&bad); }, refused);
+
+    std::vector<CompanyDBEnt*> list;
+    DB_GetAllCompanies(list, eCompanyRoleCompany);
+    EXPECT_EQ(list.size(), 1u) << "the refused insert stored nothing";
+    DB_FreeCompanyEntList(list);
+    CompanyDBEnt want = stored;
+    want.id = key.id;
+    want.pubId = key.pubId;
+    expect_same_company(read_back(key), want);  // the refused update changed nothing
+    ASSERT_TRUE(text::set_code_page(text::kUtf8));
+  }
+}
+
+TEST_P(CompanyOps, FieldsFullUpToTheirTerminatorRoundTrip) {
+  const std::vector<std::pair<int, std::string>> names = {
+      {text::kUtf8, std::string(48, 'a') + "\xC3\xA9"},            // 50 bytes
+      {text::kUtf8, std::string(47, 'a') + "\xE2\x82\xAC"},        // 50 bytes
+      {text::kJapanese, std::string(48, 'a') + "\x82\xA0"},
+      {text::kWestern, std::string(49, 'a') + "\xE9"},
+  };
+  const Utf8Afterwards restore;
+  for (const auto& [code_page, name] : names) {
+    SCOPED_TRACE(std::to_string(code_page) + " " + name);
+    ASSERT_TRUE(text::set_code_page(code_page));
+    CompanyDBEnt c = make_company("");
+    std::memcpy(c.name, name.c_str(), name.size() + 1);
+    DB_AddNewCompany(&c);
+    CompanyDBEnt got = read_back(c);
+    EXPECT_EQ(std::string(got.name), name);
+    DB_SetCompany(&got);  // Get, then Set: nothing is lost
+    EXPECT_EQ(std::string(read_back(c).name), name);
+    DB_DeleteCompany(&c);
+    ASSERT_TRUE(text::set_code_page(text::kUtf8));
   }
 }
 

@@ -20,7 +20,7 @@ class CompanyTypeOps : public PartiesTest {
     frame::Operation op(kCompanyType.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &t, kCompanyType.full);
+    frame::write_record(op, &t, kCompanyType.full);
     op.execute_checked(frame::ACTION_INSERT, "insert");
   }
 

@@ -221,7 +221,7 @@ TEST_P(PersonOps, TextsAreCutAndAwkwardOnesRoundTrip) {
     frame::Operation op(kPerson.cls);
     op.reset();
     op.put_login();
-    frame::write_record(op.object(), &p, kPerson.full);
+    frame::write_record(op, &p, kPerson.full);
     constexpr DISPID kName = 13, kShortName = 15;
     std::string wide;
     for (int i = 0; i < 40; ++i) wide += "\xC3\xA9";  // 80 bytes, 40 characters

@@ -1,9 +1,11 @@
 // Internal pieces of the text module shared by its source files: the table of
-// code pages, the byte classes of their character encodings and the decoding
-// used by the comparison.
+// code pages, the byte classes of their character encodings, the decoding
+// used by the comparison and the conversion from UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,29 @@ std::size_t utf8_sequence_length(const unsigned char* s, std::size_t available);
 
 // Makes sure both converters of the code page can be opened.
 bool converters_available(const CodePageInfo& info);
+
+// True when every byte of s is ASCII, which is the same in every supported
+// code page.
+inline bool all_ascii(std::string_view s) {
+  // Eight bytes at a time: the high bits of all of them are or-ed together.
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    high |= word;
+  }
+  for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
+// UTF-8 into out[0..room) in the code page of `info`, whole characters only,
+// '?' for a character the code page lacks and for each byte that starts no
+// valid UTF-8 sequence. Answers the bytes written; *complete tells whether all
+// of utf8 fitted. For the code pages other than 65001.
+std::size_t encode_utf8(const CodePageInfo& info, std::string_view utf8, char* out,
+                        std::size_t room, bool* complete);
 
 // Decodes s from the current code page for comparison: like to_utf16, except
 // that every byte that does not decode becomes the lone surrogate U+DC00 + byte,

@@ -1,8 +1,9 @@
-// Conversion between the code page and UTF-16 through iconv, with one cached
-// pair of descriptors per code page.
+// Conversion between the code page and UTF-16, and from UTF-8 to the code
+// page, through iconv, with one cached set of descriptors per code page.
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -24,8 +25,9 @@ constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
 
 struct Converters {
   int code_page = 0;
-  iconv_t decode = kClosed;  // code page -> UTF-16
-  iconv_t encode = kClosed;  // UTF-16 -> code page
+  iconv_t decode = kClosed;     // code page -> UTF-16
+  iconv_t encode = kClosed;     // UTF-16 -> code page
+  iconv_t from_utf8 = kClosed;  // UTF-8 -> code page
 };
 
 // iconv descriptors carry conversion state and must not be used by two
@@ -57,10 +59,11 @@ class ConverterCache {
       opened.decode = iconv_open(kUtf16, name);
       if (opened.decode == kClosed) continue;
       opened.encode = iconv_open(name, kUtf16);
-      if (opened.encode != kClosed) break;
+      if (opened.encode != kClosed) opened.from_utf8 = iconv_open(name, "UTF-8");
+      if (opened.from_utf8 != kClosed) break;
       close(opened);
     }
-    if (opened.decode == kClosed || opened.encode == kClosed) return nullptr;
+    if (opened.from_utf8 == kClosed) return nullptr;
     opened.code_page = info.code_page;
     *free_slot = opened;
     return free_slot;
@@ -70,6 +73,7 @@ class ConverterCache {
   static void close(Converters& c) {
     if (c.decode != kClosed) iconv_close(c.decode);
     if (c.encode != kClosed) iconv_close(c.encode);
+    if (c.from_utf8 != kClosed) iconv_close(c.from_utf8);
     c = Converters();
   }
 
@@ -82,7 +86,9 @@ ConverterCache& cache() {
   return instance;
 }
 
-enum class Undecodable { kReplace, kEscape };
+// What decode does with bytes that do not decode: stop (and report where), or
+// escape them for the comparison.
+enum class Undecodable { kFail, kEscape };
 
 // Bytes taken together as one undecodable character at s: a lead byte with a
 // byte that could be its trail in a double-byte code page, else one byte.
@@ -95,23 +101,27 @@ std::size_t undecodable_length(const CodePageInfo& info, const unsigned char* s,
   return 1;
 }
 
-void put_undecodable(const unsigned char* s, std::size_t n, Undecodable mode,
-                     std::u16string& out, std::size_t& produced) {
-  if (mode == Undecodable::kReplace) {
-    out[produced++] = u'\uFFFD';
-    return;
-  }
+void put_escaped(const unsigned char* s, std::size_t n, std::u16string& out,
+                 std::size_t& produced) {
   for (std::size_t i = 0; i < n; ++i) out[produced++] = static_cast<char16_t>(0xDC00 + s[i]);
 }
 
-void decode(const CodePageInfo& info, std::string_view s, Undecodable mode,
-            std::u16string& out) {
+// Decodes s into out. With kFail the first byte that does not decode ends the
+// conversion: the answer is false and *bad_offset (if given) is its offset.
+// With kEscape every text decodes.
+bool decode(const CodePageInfo& info, std::string_view s, Undecodable mode, std::u16string& out,
+            std::size_t* bad_offset) {
   out.clear();
-  if (s.empty()) return;
+  if (s.empty()) return true;
   // Every byte yields at most one UTF-16 unit (a four-byte UTF-8 sequence two),
   // so one unit per byte is room enough; E2BIG grows it anyway.
   out.resize(s.size() + 2);
   std::size_t produced = 0;
+  auto fail_at = [&](std::size_t offset) {
+    if (bad_offset != nullptr) *bad_offset = offset;
+    out.clear();
+    return false;
+  };
 
   std::lock_guard<std::mutex> lock(cache().mutex());
   const Converters* cv = cache().get(info);
@@ -121,12 +131,14 @@ void decode(const CodePageInfo& info, std::string_view s, Undecodable mode,
       const auto b = static_cast<unsigned char>(s[i]);
       if (b < 0x80) {
         out[produced++] = b;
+      } else if (mode == Undecodable::kFail) {
+        return fail_at(i);
       } else {
-        put_undecodable(&b, 1, mode, out, produced);
+        put_escaped(&b, 1, out, produced);
       }
     }
     out.resize(produced);
-    return;
+    return true;
   }
 
   iconv(cv->decode, nullptr, nullptr, nullptr, nullptr);
@@ -146,15 +158,61 @@ void decode(const CodePageInfo& info, std::string_view s, Undecodable mode,
       continue;
     }
     // EILSEQ (no such character) or EINVAL (a character cut off at the end).
+    if (mode == Undecodable::kFail) return fail_at(static_cast<std::size_t>(in - s.data()));
     const auto* bad = reinterpret_cast<const unsigned char*>(in);
     const std::size_t n = undecodable_length(info, bad, in_left);
     if (out.size() < produced + n) out.resize(produced + in_left + 2);
-    put_undecodable(bad, n, mode, out, produced);
+    put_escaped(bad, n, out, produced);
     in += n;
     in_left -= n;
   }
   out.resize(produced);
+  return true;
 }
+
+}  // namespace
+
+std::size_t encode_utf8(const CodePageInfo& info, std::string_view utf8, char* out,
+                        std::size_t room, bool* complete) {
+  std::size_t produced = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::lock_guard<std::mutex> lock(cache().mutex());
+  const Converters* cv = cache().get(info);
+  if (cv == nullptr) {
+    // No converter: ASCII passes, every other character becomes '?'.
+    std::size_t pos = 0;
+    while (pos < utf8.size() && produced < room) {
+      out[produced++] = bytes[pos] < 0x80 ? static_cast<char>(bytes[pos]) : '?';
+      pos += utf8_sequence_length(bytes + pos, utf8.size() - pos);
+    }
+    *complete = pos == utf8.size();
+    return produced;
+  }
+
+  iconv(cv->from_utf8, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_ptr = out;
+  std::size_t out_left = room;
+  while (in_left > 0) {
+    const std::size_t result = iconv(cv->from_utf8, &in, &in_left, &out_ptr, &out_left);
+    if (result != kFailed) break;
+    // E2BIG: the next character does not fit (iconv writes none of it).
+    if (errno == E2BIG || out_left == 0) break;
+    // EILSEQ or EINVAL: a character the code page lacks, or bytes that are
+    // no UTF-8 character; a well-formed character is skipped whole.
+    const std::size_t n =
+        utf8_sequence_length(reinterpret_cast<const unsigned char*>(in), in_left);
+    *out_ptr++ = '?';
+    --out_left;
+    in += n;
+    in_left -= n;
+  }
+  *complete = in_left == 0;
+  return room - out_left;
+}
+
+namespace {
 
 bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -167,22 +225,18 @@ bool converters_available(const CodePageInfo& info) {
 }
 
 void decode_for_compare(std::string_view s, std::u16string& out) {
-  decode(current_code_page(), s, Undecodable::kEscape, out);
+  decode(current_code_page(), s, Undecodable::kEscape, out, nullptr);
 }
 
 }  // namespace internal
 
 using internal::CodePageInfo;
+using internal::Encoding;
 
 // ASCII is the same in every supported code page, so a text of ASCII alone
 // is converted unit by unit, without a converter.
+using internal::all_ascii;
 namespace {
-bool all_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 bool all_ascii(std::u16string_view s) {
   for (char16_t u : s) {
     if (u >= 0x80) return false;
@@ -191,14 +245,45 @@ bool all_ascii(std::u16string_view s) {
 }
 }  // namespace
 
-std::u16string to_utf16(std::string_view s) {
+std::optional<std::u16string> to_utf16(std::string_view s) {
   std::u16string out;
   if (all_ascii(s)) {
     out.assign(s.begin(), s.end());
     return out;
   }
-  internal::decode(internal::current_code_page(), s, internal::Undecodable::kReplace, out);
+  if (!internal::decode(internal::current_code_page(), s, internal::Undecodable::kFail, out,
+                        nullptr)) {
+    return std::nullopt;
+  }
   return out;
+}
+
+std::size_t find_undecodable(std::string_view s) {
+  if (all_ascii(s)) return std::string_view::npos;
+  std::u16string scratch;
+  std::size_t bad = 0;
+  if (internal::decode(internal::current_code_page(), s, internal::Undecodable::kFail, scratch,
+                       &bad)) {
+    return std::string_view::npos;
+  }
+  return bad;
+}
+
+std::string from_utf8(std::string_view utf8) {
+  const CodePageInfo& info = internal::current_code_page();
+  if (info.encoding == Encoding::kUtf8 || all_ascii(utf8)) return std::string(utf8);
+  // No UTF-8 character needs more bytes in a supported code page than in
+  // UTF-8, and '?' stands for at least one byte; the loop only guards that.
+  std::string out(utf8.size() + 4, '\0');
+  for (;;) {
+    bool complete = false;
+    const std::size_t produced = internal::encode_utf8(info, utf8, &out[0], out.size(), &complete);
+    if (complete) {
+      out.resize(produced);
+      return out;
+    }
+    out.resize(out.size() * 2);
+  }
 }
 
 std::string from_utf16(std::u16string_view s) {
@@ -213,7 +298,7 @@ std::string from_utf16(std::u16string_view s) {
   out.resize(s.size() * 3 + 4);
   std::size_t produced = 0;
 
-  const CodePageInfo& info = internal::current_code_page();
+  const internal::CodePageInfo& info = internal::current_code_page();
   std::lock_guard<std::mutex> lock(internal::cache().mutex());
   const internal::Converters* cv = internal::cache().get(info);
   if (cv == nullptr) {

@@ -1,5 +1,7 @@
 // Conversion between each code page and UTF-16.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/code_page_fixture.h"
@@ -36,31 +38,54 @@ TEST_F(TextConvertTest, ConvertsBothWaysInEveryCodePage) {
   }
 }
 
+// Whether a text decodes, and where the first byte that does not is. Such a
+// text is refused as a whole: nothing stands in for the bad bytes.
 struct DecodeCase {
   int code_page;
   std::string bytes;
-  std::u16string wide;
+  std::size_t bad_offset;  // npos: the text decodes
 };
 
-TEST_F(TextConvertTest, UndecodableBytesBecomeReplacementCharacters) {
+constexpr std::size_t kDecodes = std::string_view::npos;
+
+TEST_F(TextConvertTest, UndecodableTextsAreRefusedNotReplaced) {
   const std::vector<DecodeCase> cases = {
-      {kUtf8, "a\xFF" "b", u"a\ufffd" "b"},
-      {kUtf8, "\xE2\x82", u"\ufffd\ufffd"},  // truncated at the end, byte by byte
-      {kUtf8, "\xE2\x82" "b", u"\ufffd\ufffd" "b"},
-      {kUtf8, "\xED\xA0\x80", u"\ufffd\ufffd\ufffd"},  // encoded surrogate
-      {kUtf8, "\xC0\xAF", u"\ufffd\ufffd"},          // overlong
-      {kWestern, "a\x81" "b", u"a\ufffd" "b"},
-      {kJapanese, "a\x82", u"a\ufffd"},           // lead byte at the end
-      {kJapanese, "\x82 x", u"\ufffd x"},         // lead byte without trail byte
-      {kJapanese, "\x85\x40" "b", u"\ufffd" "b"},  // unassigned pair: one character
-      {kSimplifiedChinese, "a\xFF", u"a\ufffd"},
-      {kKorean, "\xC7", u"\ufffd"},
+      {kUtf8, "M\xC3\xBCller \xF0\x9F\x98\x80", kDecodes},
+      {kUtf8, "\xEF\xBF\xBD", kDecodes},  // U+FFFD itself is a character
+      {kUtf8, "a\xFF" "b", 1},
+      {kUtf8, std::string(50, '\xFF'), 0},
+      {kUtf8, "ab\xE2\x82", 2},            // cut off at the end
+      {kUtf8, "\xE2\x82" "b", 0},
+      {kUtf8, "x\xED\xA0\x80", 1},        // encoded surrogate
+      {kUtf8, "\xC0\xAF", 0},              // overlong
+      {kUtf8, "\xF4\x90\x80\x80", 0},     // past U+10FFFF
+      {kWestern, "M\xFCller \x80 \xFF", kDecodes},
+      {kWestern, "a\x81" "b", 1},           // unassigned
+      {kWestern, "abc\x9D", 3},
+      {kJapanese, "\x82\xA0\xB1\x95\x5C", kDecodes},
+      {kJapanese, "a\x82", 1},              // lead byte at the end
+      {kJapanese, "\x82 x", 0},             // lead byte without trail byte
+      {kJapanese, "b\x85\x40", 1},          // unassigned pair
+      {kJapanese, "\xFF", 0},
+      {kSimplifiedChinese, "\xC4\xE3\xBA\xC3", kDecodes},
+      {kSimplifiedChinese, "a\xFF", 1},
+      {kSimplifiedChinese, "\xC4\xE3\xC4", 2},
+      {kKorean, "\xC7\xD1\xB1\xDB", kDecodes},
+      {kKorean, "\xC7", 0},
+      {kKorean, "ab\xC9\x41", 2},
+      {kTraditionalChinese, "\xA4\xA4\xA4\xE5", kDecodes},
+      {kTraditionalChinese, "\xA4\xA4\x82\xA0", 2},
+      {kTraditionalChinese, "\xFF\xFF", 0},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.code_page) + " " + show_bytes(c.bytes));
     ASSERT_TRUE(set_code_page(c.code_page));
-    const std::u16string got = to_utf16(c.bytes);
-    EXPECT_TRUE(got == c.wide) << "got " << got.size() << " units";
+    EXPECT_EQ(find_undecodable(c.bytes), c.bad_offset);
+    const std::optional<std::u16string> wide = to_utf16(c.bytes);
+    EXPECT_EQ(wide.has_value(), c.bad_offset == kDecodes);
+    if (wide) {
+      EXPECT_EQ(show_bytes(from_utf16(*wide)), show_bytes(c.bytes));
+    }
   }
 }
 
@@ -97,18 +122,20 @@ TEST_F(TextConvertTest, LongTextsConvertCompletely) {
   // need more bytes in the code page than units in UTF-16.
   std::u16string wide;
   for (int i = 0; i < 5000; ++i) wide += u"\u3042a\U0001F600";
-  const std::u16string back = to_utf16(from_utf16(wide));
+  const std::optional<std::u16string> back = to_utf16(from_utf16(wide));
   EXPECT_TRUE(back == wide);
   EXPECT_EQ(from_utf16(wide).size(), 5000u * (3 + 1 + 4));
 
   ASSERT_TRUE(set_code_page(kJapanese));
   std::string bytes;
-  for (int i = 0; i < 5000; ++i) bytes += "\x82\xA0\xFF" "a";
-  const std::u16string decoded = to_utf16(bytes);
-  ASSERT_EQ(decoded.size(), 15000u);
-  EXPECT_EQ(decoded[0], u'\u3042');
-  EXPECT_EQ(decoded[1], u'\ufffd');
-  EXPECT_EQ(decoded[14999], u'a');
+  for (int i = 0; i < 5000; ++i) bytes += "\x82\xA0" "a";
+  const std::optional<std::u16string> decoded = to_utf16(bytes);
+  ASSERT_TRUE(decoded.has_value());
+  ASSERT_EQ(decoded->size(), 10000u);
+  EXPECT_EQ((*decoded)[0], u'\u3042');
+  EXPECT_EQ((*decoded)[9999], u'a');
+  // A bad byte far into a long text is found where it is.
+  EXPECT_EQ(find_undecodable(bytes + "\xFF" + bytes), bytes.size());
 }
 
 }  // namespace
@@ -127,12 +154,12 @@ TEST_F(TextConvertTest, AsciiShortcutAgreesWithTheConverter) {
   };
   for (const auto& [code_page, sample] : samples) {
     ASSERT_TRUE(set_code_page(code_page));
-    const std::u16string wide_sample = to_utf16(sample);
+    const std::u16string wide_sample = to_utf16(sample).value();
     for (int b = 1; b < 0x80; ++b) {
       SCOPED_TRACE(std::to_string(code_page) + " byte " + std::to_string(b));
       const std::string ascii(1, static_cast<char>(b));
-      const std::u16string shortcut = to_utf16(ascii);
-      const std::u16string converted = to_utf16(ascii + sample);  // through the converter
+      const std::u16string shortcut = to_utf16(ascii).value();
+      const std::u16string converted = to_utf16(ascii + sample).value();  // through the converter
       ASSERT_EQ(shortcut.size(), 1u);
       EXPECT_EQ(shortcut[0], converted[0]);
       const std::u16string wide = shortcut + wide_sample;

@@ -1,9 +1,11 @@
 // Text in the host's ANSI code page: the code-page setting, bounded copies that
-// never split a multibyte character, case-insensitive comparison and the
-// conversion between the code page and UTF-16.
+// never split a multibyte character, the check of a record field before it is
+// written, case-insensitive comparison and the conversions between the code
+// page and UTF-16 and from UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,11 +66,37 @@ namespace detail {
 int compare_ci_folded(std::string_view a, std::string_view b);
 }  // namespace detail
 
-// Conversion between the current code page and UTF-16. Characters the target
-// cannot represent become '?'; invalid input bytes become U+FFFD (to UTF-16)
-// or '?'.
-std::u16string to_utf16(std::string_view s);
+// Conversion between the current code page and UTF-16. to_utf16 answers
+// nothing when s does not decode: a byte sequence that is no character of the
+// code page, or a character cut off at the end. Nothing is ever replaced by
+// U+FFFD, so a text that converts comes back unchanged. from_utf16 writes '?'
+// for a character the code page cannot represent (a lone surrogate included).
+std::optional<std::u16string> to_utf16(std::string_view s);
 std::string from_utf16(std::u16string_view s);
+
+// Offset of the first byte of s that does not decode in the current code
+// page, or std::string_view::npos when the whole text decodes.
+std::size_t find_undecodable(std::string_view s);
+
+// UTF-8 into the current code page: '?' for a character the code page lacks
+// and for each byte that starts no valid UTF-8 sequence. With code page 65001
+// the bytes are taken as they are.
+std::string from_utf8(std::string_view utf8);
+
+// Whether a record text field of `capacity` bytes can be written to the
+// control as it is: it holds a terminator within its capacity and its text
+// decodes in the current code page. When not, *why (if given) says what is
+// wrong, e.g. "has no terminator within its 50 bytes".
+bool check_field(const char* field, std::size_t capacity, std::string* why);
+
+// The record rule for a text delivered as UTF-8 (the control's row buffer):
+// trimmed as trim() does, converted to the current code page as from_utf8
+// does and copied by the bounded-copy rule, with the same result as
+// trimmed_copy(field, capacity, from_utf8(utf8)). With code page 65001, or
+// when the part that fits is ASCII, the bytes are copied without a converter
+// or an allocation; other texts are converted straight into the field.
+// `utf8` must not lie inside the field.
+void trimmed_copy_utf8(char* field, std::size_t capacity, std::string_view utf8);
 
 // Ordering functor for maps keyed by code-page text, case-insensitive.
 struct CaseInsensitiveLess {
