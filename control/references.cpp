@@ -5,6 +5,7 @@
 
 #include "rows.h"
 #include "status.h"
+#include "store/transaction_guard.h"
 
 namespace zurav::control {
 
@@ -61,38 +62,6 @@ void bind_value(store::Statement& statement, int index, const Member& m, const C
 
 bool refers_to(const Object& self, const char* table) {
   return self.def().outline().table != nullptr && std::strcmp(self.def().outline().table, table) == 0;
-}
-
-// Runs `work` inside a transaction of its own, or inside a savepoint when
-// the connection already has a transaction open.
-template <class Work>
-void atomically(store::Connection& connection, Work&& work) {
-  const bool nested = connection.in_transaction();
-  if (nested) {
-    connection.exec("SAVEPOINT zv_replace");
-  } else {
-    connection.begin();
-  }
-  try {
-    work();
-    if (nested) {
-      connection.exec("RELEASE SAVEPOINT zv_replace");
-    } else {
-      connection.commit();
-    }
-  } catch (...) {
-    if (nested) {
-      try {
-        connection.exec("ROLLBACK TO SAVEPOINT zv_replace");
-        connection.exec("RELEASE SAVEPOINT zv_replace");
-      } catch (...) {
-        // The outer transaction is broken too; its owner rolls it back.
-      }
-    } else {
-      connection.rollback();
-    }
-    throw;
-  }
 }
 
 }  // namespace
@@ -169,7 +138,7 @@ HRESULT replace_references(Object& self, Call& call) {
                                              target_text + " to refer to instead");
       }
     }
-    atomically(connection, [&] {
+    store::atomically(connection, [&] {
       for (const Reference& ref : references()) {
         if (!refers_to(self, ref.referred_table)) continue;
         const std::vector<KeyPart> parts = key_parts(ref, def);
