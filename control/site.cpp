@@ -128,7 +128,13 @@ store::Connection& Site::connection() {
   // Everything up to the migration only reads: a store refused here is
   // left as it was.
   check_store(*opened, creating_);
-  store::migrate(*opened, migrations());
+  try {
+    store::migrate(*opened, migrations());
+  } catch (const store::StoreError& e) {
+    if (e.kind() != store::ErrorKind::SchemaTooNew) throw;
+    throw store::StoreError(e.kind(), "the store " + opened->describe() + " cannot be used: " +
+                                          e.what());
+  }
   opened->prepare_for_writes();
   read_site(*opened);
   if (credential_hash_.empty()) {

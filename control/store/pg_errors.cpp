@@ -126,6 +126,9 @@ ErrorKind kind_for_sqlstate(std::string_view code) {
   // corruption reported by the server.
   if (starts_with(code, "53") || starts_with(code, "58") || code == "XX001" || code == "XX002")
     return ErrorKind::Io;
+  // A write refused by a read-only session or server (a standby): the store
+  // cannot be written, as a read-only file cannot.
+  if (code == "25006") return ErrorKind::Io;
   return ErrorKind::Misuse;
 }
 
