@@ -43,7 +43,9 @@ void fill(zurav::store::Connection& c) {
 
 zurav::store::Connection& sqlite_store() {
   static std::unique_ptr<zurav::store::Connection> c = [] {
-    auto conn = zurav::store::open(sqlite_path(), {});
+    zurav::store::Options options;
+    options.create_if_missing = true;
+    auto conn = zurav::store::open(sqlite_path(), options);
     fill(*conn);
     return conn;
   }();

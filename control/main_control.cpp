@@ -45,6 +45,7 @@ HRESULT start_transaction(Object& self, Call& call) {
                               "a transaction of the main control is already open");
               }
               c.begin();
+              site().main_transaction_begun();
               return status::kOk;
             }));
   return S_OK;
@@ -52,8 +53,18 @@ HRESULT start_transaction(Object& self, Call& call) {
 
 // CommitTransaction and RollbackTransaction: end the main control's
 // transaction on the default connection. A failed commit leaves no
-// transaction behind (the store rolls it back).
+// transaction behind (the store rolls it back). A transaction that went
+// with its lost connection cannot be committed: the commit answers the loss
+// (-7) again; a rollback has nothing left to do.
 HRESULT finish_transaction(Object& self, Call& call, bool commit) {
+  if (site().main_transaction_ended()) {
+    result_i2(call, commit ? failed(status::kStoreFailure, error_code::kConnectionLost,
+                                    "the connection to the store was lost during the main "
+                                    "control's transaction, so it was not committed; reopen "
+                                    "the connection and do the work again")
+                           : status::kOk);
+    return S_OK;
+  }
   if (!site().connection_open()) {
     result_i2(call, failed(status::kFailure, error_code::kFailure,
                            "no transaction of the main control is open"));

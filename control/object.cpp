@@ -142,8 +142,15 @@ int16_t Object::store_failure(const store::StoreError& error, store::Connection*
   switch (error.kind()) {
     case store::ErrorKind::Busy:
       code = error_code::kBusy;
-      text = std::string("the row was busy: another seat holds a lock on it; try again (") +
-             error.what() + ")";
+      if (connection != nullptr && store::transaction_held_elsewhere(*connection)) {
+        // Waiting cannot help: the lock is this program's own.
+        text = std::string("the row was busy: this program holds a transaction on another "
+                           "connection; commit or roll it back first (") +
+               error.what() + ")";
+      } else {
+        text = std::string("the row was busy: another seat holds a lock on it; try again (") +
+               error.what() + ")";
+      }
       break;
     case store::ErrorKind::Timeout:
       code = error_code::kTimeout;

@@ -39,5 +39,10 @@ void register_classes() { control::register_classes(); }
 
 void reset_site() { Site::instance().reset(); }
 
+void create_site() {
+  Site::instance().create();
+  Site::instance().close();
+}
+
 }  // namespace testing
 }  // namespace zurav::control

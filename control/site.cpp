@@ -65,29 +65,84 @@ void Site::load_settings() {
   std::string error;
   if (!settings::load(&loaded, &error)) throw SiteError(error_code::kSettings, error);
   store::Options options;
-  options.busy_timeout_ms = loaded.get_int_or(settings::kBusyTimeoutMs, options.busy_timeout_ms);
-  options.connect_timeout_s =
-      loaded.get_int_or(settings::kConnectTimeoutS, options.connect_timeout_s);
-  options.statement_timeout_ms =
-      loaded.get_int_or(settings::kStatementTimeoutMs, options.statement_timeout_ms);
+  const struct {
+    const char* key;
+    int* value;
+  } bounds[] = {{settings::kBusyTimeoutMs, &options.busy_timeout_ms},
+                {settings::kConnectTimeoutS, &options.connect_timeout_s},
+                {settings::kStatementTimeoutMs, &options.statement_timeout_ms}};
+  for (const auto& bound : bounds) {
+    *bound.value = loaded.get_int_or(bound.key, *bound.value);
+    if (*bound.value < 0) {
+      throw SiteError(error_code::kSettings, std::string("the setting ") + bound.key + " in " +
+                                                 loaded.path + " must not be negative (it is " +
+                                                 std::to_string(*bound.value) + ")");
+    }
+  }
   settings_ = std::move(loaded);
   options_ = options;
   settings_loaded_ = true;
 }
 
-std::unique_ptr<store::Connection> Site::open_store() {
+std::unique_ptr<store::Connection> Site::open_store(bool creating) {
   load_settings();
   location_ = location_override_.empty() ? settings::database_location(settings_)
                                          : location_override_;
-  return store::open(location_, options_);
+  store::Options options = options_;
+  options.create_if_missing = creating;
+  options.defer_writes = true;
+  options.track_transactions = true;
+  return store::open(location_, options);
+}
+
+void Site::check_store(store::Connection& connection, bool creating) {
+  int version = 0;
+  try {
+    version = store::schema_version(connection);
+  } catch (const store::StoreError& e) {
+    if (e.kind() != store::ErrorKind::Misuse) throw;
+    throw store::StoreError(store::ErrorKind::NotADatabase,
+                            "the store " + connection.describe() + " cannot be used: " + e.what());
+  }
+  if (version > 0) return;  // a site of this program; migrate() checks the version
+  const std::vector<std::string> tables = connection.table_names();
+  if (!tables.empty()) {
+    std::string names;
+    for (std::size_t i = 0; i < tables.size() && i < 5; ++i) names += (i ? ", " : "") + tables[i];
+    if (tables.size() > 5) names += ", ...";
+    throw store::StoreError(store::ErrorKind::NotADatabase,
+                            "the store " + connection.describe() +
+                                " is not a zurav site: it holds tables of another program (" +
+                                names + ")");
+  }
+  if (!creating) {
+    throw store::StoreError(store::ErrorKind::CannotOpen,
+                            "the store " + connection.describe() +
+                                " holds no site; `zurav init` creates one");
+  }
 }
 
 store::Connection& Site::connection() {
   if (default_ != nullptr) return *default_;
-  std::unique_ptr<store::Connection> opened = open_store();
-  store::migrate(*opened, migrations());
+  std::unique_ptr<store::Connection> opened = open_store(creating_);
+  // Everything up to the migration only reads: a store refused here is
+  // left as it was.
+  check_store(*opened, creating_);
+  try {
+    store::migrate(*opened, migrations());
+  } catch (const store::StoreError& e) {
+    if (e.kind() != store::ErrorKind::SchemaTooNew) throw;
+    throw store::StoreError(e.kind(), "the store " + opened->describe() + " cannot be used: " +
+                                          e.what());
+  }
+  opened->prepare_for_writes();
   read_site(*opened);
   if (credential_hash_.empty()) {
+    if (!creating_) {
+      throw store::StoreError(store::ErrorKind::CannotOpen,
+                              "the store " + opened->describe() +
+                                  " holds no site; `zurav init` creates one");
+    }
     create_site(*opened);
     read_site(*opened);
     if (credential_hash_.empty()) {
@@ -197,7 +252,21 @@ void Site::reopen(const std::string& location) {
   connection();
 }
 
+void Site::create() {
+  close();
+  settings_loaded_ = false;
+  creating_ = true;
+  try {
+    connection();
+  } catch (...) {
+    creating_ = false;
+    throw;
+  }
+  creating_ = false;
+}
+
 void Site::close() {
+  main_transaction_ = false;
   if (default_ == nullptr) return;
   default_->rollback();
   default_.reset();
@@ -205,14 +274,25 @@ void Site::close() {
 
 void Site::connection_lost(store::Connection* which) {
   if (which != nullptr && which == default_.get()) {
+    main_transaction_lost_ = main_transaction_lost_ || main_transaction_;
+    main_transaction_ = false;
     default_->rollback();
     default_.reset();
   }
 }
 
+bool Site::main_transaction_ended() {
+  const bool lost = main_transaction_lost_;
+  main_transaction_ = false;
+  main_transaction_lost_ = false;
+  return lost;
+}
+
 std::unique_ptr<store::Connection> Site::open_extra() {
   connection();  // the site exists (schema, site row) before anyone works in it
-  return store::open(location_, options_);
+  store::Options options = options_;
+  options.track_transactions = true;
+  return store::open(location_, options);
 }
 
 int32_t Site::database_id() {
@@ -328,6 +408,7 @@ void Site::clear_error() {
 
 void Site::reset() {
   close();
+  main_transaction_lost_ = false;
   settings_loaded_ = false;
   settings_ = settings::Settings();
   options_ = store::Options();

@@ -35,9 +35,16 @@ class Site {
   static Site& instance();
 
   // The default store connection. Opens the site on first use: reads the
-  // settings, opens the store, applies the migrations and, in an empty
-  // store, creates the site. Throws SiteError or store::StoreError.
+  // settings, opens the store, checks that it holds a site of this program
+  // (read before anything is written) and applies the migrations. An open
+  // never creates a store or a site: a missing file, an empty store or a
+  // store of another program is refused. Throws SiteError or
+  // store::StoreError.
   store::Connection& connection();
+  // Creates the site of the settings (the store, its schema and the site
+  // row) where none is, and opens it; an existing site is opened as it is.
+  // Only `zurav init` and the test fixtures ask for this.
+  void create();
   bool connection_open() const { return default_ != nullptr; }
   // Opens the default connection afresh (the main control's OpenConnection):
   // settings are read again; `location` empty = the settings' store.
@@ -47,6 +54,15 @@ class Site {
   // Called when a store operation on `which` lost its connection: a lost
   // default connection is dropped, so the next use opens a new one.
   void connection_lost(store::Connection* which);
+
+  // The main control's transaction on the default connection: begun, ended,
+  // and whether it went with a lost connection (then it cannot be committed).
+  void main_transaction_begun() {
+    main_transaction_ = true;
+    main_transaction_lost_ = false;
+  }
+  // True when the transaction was lost with its connection since it began.
+  bool main_transaction_ended();
 
   // A new connection of its own to the site's store (an IConnection).
   std::unique_ptr<store::Connection> open_extra();
@@ -77,7 +93,8 @@ class Site {
  private:
   Site();
   void load_settings();
-  std::unique_ptr<store::Connection> open_store();
+  std::unique_ptr<store::Connection> open_store(bool creating);
+  void check_store(store::Connection& connection, bool creating);
   void read_site(store::Connection& connection);
   void create_site(store::Connection& connection);
   std::array<unsigned char, 32> login_digest(std::string_view name, std::string_view key) const;
@@ -89,6 +106,9 @@ class Site {
   std::string location_;           // where the store is, chosen at open
   std::string location_override_;  // from the main control's OpenConnection
   std::unique_ptr<store::Connection> default_;
+  bool creating_ = false;             // inside create()
+  bool main_transaction_ = false;     // the main control's transaction is open
+  bool main_transaction_lost_ = false;
 
   int32_t database_id_ = 0;
   std::string credential_hash_;

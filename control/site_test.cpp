@@ -1,4 +1,4 @@
-// The site: creation on first open, the main control's members, logins.
+// The site: its explicit creation, the main control's members, logins.
 #include <sys/stat.h>
 
 #include "control_test_support.h"
@@ -23,7 +23,7 @@ class SiteTest : public zurav::testing::StoreTest {
   }
 };
 
-TEST_P(SiteTest, FirstOpenCreatesTheSiteWithAHashNotTheCredentials) {
+TEST_P(SiteTest, TheCreatedSiteHoldsAHashNotTheCredentials) {
   Obj main(kMainControl);
   ASSERT_EQ(main.number(61, {Absent(), Absent(), Absent()}), 0);
   int32_t id = 0;
@@ -114,7 +114,18 @@ TEST_P(SiteTest, ASettingsFileReadableByOthersRefusesTheLogin) {
   EXPECT_EQ(login.number(2, {Text(site().login_name()), Text(site().login_key())}), 0);
 }
 
-TEST_P(SiteTest, ANewSiteNeedsCredentialsInTheSettings) {
+TEST_P(SiteTest, AnOpenNeverCreatesASiteAndCreationNeedsCredentials) {
+  const auto site_rows = [&] {
+    auto db = store::open(site().database(), store::Options{});
+    store::StatementLease rows = db->prepare("SELECT count(*) FROM zv_site");
+    EXPECT_TRUE(rows->step());
+    return rows->column_int(0);
+  };
+  {
+    auto db = store::open(site().database(), store::Options{});
+    db->exec("DELETE FROM zv_sw_feature");
+    db->exec("DELETE FROM zv_site");
+  }
   // Settings without login.key: the store cannot be given a site.
   std::string error;
   ASSERT_TRUE(zurav::settings::write(site().settings_path(),
@@ -123,13 +134,23 @@ TEST_P(SiteTest, ANewSiteNeedsCredentialsInTheSettings) {
       << error;
   zurav::control::testing::reset_site();
   Obj main(kMainControl);
-  EXPECT_EQ(main.number(61, {Absent(), Absent(), Absent()}), status::kFailure);
+  EXPECT_EQ(main.number(61, {Absent(), Absent(), Absent()}), status::kStoreFailure);
   auto [text, code] = last_error(main);
-  EXPECT_EQ(code, -2);
-  EXPECT_NE(text.find("login.key"), std::string::npos) << text;
+  EXPECT_EQ(code, -3);
+  EXPECT_NE(text.find("holds no site"), std::string::npos) << text;
+  EXPECT_NE(text.find("zurav init"), std::string::npos) << text;
   int32_t id = 7;
-  EXPECT_EQ(main.number(11, {OutI4(&id)}), status::kFailure);
+  EXPECT_EQ(main.number(11, {OutI4(&id)}), status::kStoreFailure);
   EXPECT_EQ(id, 0);
+  EXPECT_EQ(site_rows(), 0) << "an open created a site";
+
+  try {
+    zurav::control::testing::create_site();
+    ADD_FAILURE() << "a site was created without login.key";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("login.key"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(site_rows(), 0);
 }
 
 TEST_P(SiteTest, MainControlTransactionAndConnectionMembers) {

@@ -60,4 +60,9 @@ void register_classes();
 // remembered login, so that the next use reads the settings afresh.
 void reset_site();
 
+// Creates the site of the settings by the explicit creation `zurav init`
+// uses (an open never creates one) and closes its connection. Throws the
+// control's error (a std::exception) when the site cannot be made.
+void create_site();
+
 }  // namespace zurav::control::testing

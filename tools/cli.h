@@ -28,8 +28,13 @@ struct SiteCheck {
 // unloads it. Never prints a credential.
 SiteCheck check_site();
 
-// A store location fit to print: the password of a postgresql:// URI is
-// replaced by "***".
+// A store location fit to print: every password replaced by "***"
+// (settings::redact_location).
 std::string printable_location(const std::string& location);
+
+// Creates the site of the settings file through the database control (the
+// one way a site comes to be: an open never creates one). False with the
+// control's message in *error.
+bool create_site(std::string* error);
 
 }  // namespace zurav::cli

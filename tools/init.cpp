@@ -1,5 +1,6 @@
 // zurav init: a settings file with fresh library credentials, then the
-// database, created by the control on the first connection.
+// site, created through the database control's explicit creation.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -16,21 +17,28 @@
 #include <vector>
 
 #include "cli.h"
+#include "settings/location.h"
 #include "settings/settings.h"
+#include "zurav/zurav.h"
 
 namespace zurav::cli {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: zurav init [--database LOCATION] [--force]\n"
+    "usage: zurav init [--database LOCATION | --database -] [--force]\n"
     "\n"
     "Writes the settings file ($ZURAV_CONFIG, else $XDG_CONFIG_HOME/zurav/zurav.conf)\n"
     "with freshly generated library credentials, readable by its owner only, and\n"
-    "creates the database by connecting to it once.\n"
+    "creates the site: the database file (readable by its owner only) or the schema\n"
+    "in the PostgreSQL database, and the site row. Nothing else creates a site.\n"
     "\n"
-    "  --database LOCATION  a SQLite file path or a postgresql:// URI\n"
-    "                       ($ZURAV_DATABASE, when set, is used instead; default:\n"
-    "                       $XDG_DATA_HOME/zurav/site.db)\n"
+    "  --database LOCATION  a SQLite file path, a postgresql:// URI or a key/value\n"
+    "                       connection string ($ZURAV_DATABASE, when set, is used\n"
+    "                       instead; default: $XDG_DATA_HOME/zurav/site.db). A\n"
+    "                       location with a password is refused here, as every\n"
+    "                       local user can read the command line: pass it in\n"
+    "                       $ZURAV_DATABASE or on standard input\n"
+    "  --database -         read the location from the first line of standard input\n"
     "  --force              replace an existing settings file (kept as <file>.old); a\n"
     "                       database made with the old credentials does not accept\n"
     "                       the new ones\n"
@@ -47,8 +55,6 @@ std::string random_credential() {
   }
   return out;
 }
-
-bool is_uri(const std::string& location) { return location.find("://") != std::string::npos; }
 
 // Creates the folders of a SQLite file's path, readable by the owner only.
 bool make_parent_folders(const std::string& file, std::string* error) {
@@ -94,10 +100,60 @@ bool keep_previous(const std::string& path, std::string* error) {
   return true;
 }
 
+// The first line of standard input, without its line end and blanks.
+bool read_location(std::string* location) {
+  std::string line;
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  *location = settings::trim_location(line);
+  if (!line.empty()) sodium_memzero(&line[0], line.size());
+  return !location->empty();
+}
+
+// The database control beside the library, as the library finds it.
+std::string control_library_path() {
+  if (const char* configured = std::getenv("ZURAV_CONTROL_LIBRARY");
+      configured != nullptr && *configured != '\0') {
+    return configured;
+  }
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&DB_LoadDataBaseDll), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return "libzurav-control.so";
+  }
+  std::string path(info.dli_fname);
+  const auto slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+         "libzurav-control.so";
+}
+
 }  // namespace
+
+bool create_site(std::string* error) {
+  const std::string path = control_library_path();
+  // Kept loaded: the library, loading the control by the same path, shares it.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    *error = std::string("cannot load the database control: ") + dlerror();
+    return false;
+  }
+  using Create = int (*)(char*, int);
+  auto create = reinterpret_cast<Create>(dlsym(handle, "zurav_control_create_site"));
+  if (create == nullptr) {
+    *error = "the database control " + path + " cannot create a site";
+    return false;
+  }
+  char text[1024] = "";
+  if (create(text, sizeof text) != 0) {
+    *error = text;
+    return false;
+  }
+  return true;
+}
 
 int run_init(const std::vector<std::string>& args) {
   std::string database_option;
+  bool database_given = false;
   bool force = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
@@ -108,8 +164,10 @@ int run_init(const std::vector<std::string>& args) {
       force = true;
     } else if (args[i] == "--database" && i + 1 < args.size()) {
       database_option = args[++i];
+      database_given = true;
     } else if (args[i].rfind("--database=", 0) == 0) {
       database_option = args[i].substr(11);
+      database_given = true;
     } else {
       std::fprintf(stderr, "zurav init: unexpected argument '%s'\n\n%s", args[i].c_str(), kHelp);
       return 2;
@@ -118,6 +176,22 @@ int run_init(const std::vector<std::string>& args) {
   if (sodium_init() < 0) {
     std::fprintf(stderr, "zurav init: the random number source cannot be initialised\n");
     return 1;
+  }
+  const char* env_database = std::getenv("ZURAV_DATABASE");
+  const bool from_environment = env_database != nullptr && *env_database != '\0';
+  if (database_given && database_option == "-") {
+    if (!read_location(&database_option)) {
+      std::fprintf(stderr, "zurav init: standard input names no database location\n");
+      return 2;
+    }
+  } else if (database_given &&
+             settings::redact_location(database_option) != database_option) {
+    std::fprintf(stderr,
+                 "zurav init: the --database location carries a password, which every local "
+                 "user can read in the process list; pass it in ZURAV_DATABASE or on standard "
+                 "input with --database - (given: %s)\n",
+                 settings::redact_location(database_option).c_str());
+    return 2;
   }
 
   const std::string path = settings::config_path();
@@ -141,8 +215,8 @@ int run_init(const std::vector<std::string>& args) {
   }
 
   std::string database;
-  if (const char* env = std::getenv("ZURAV_DATABASE"); env != nullptr && *env != '\0') {
-    database = env;
+  if (from_environment) {
+    database = env_database;
     if (!database_option.empty() && database_option != database) {
       std::printf("note: ZURAV_DATABASE is set and is used instead of --database\n");
     }
@@ -164,7 +238,8 @@ int run_init(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zurav init: %s\n", error.c_str());
     return 1;
   }
-  if (!is_uri(database) && !make_parent_folders(database, &error)) {
+  if (!settings::is_postgresql_location(database) &&
+      !make_parent_folders(settings::normalize_location(database), &error)) {
     std::fprintf(stderr, "zurav init: %s\n", error.c_str());
     return 1;
   }
@@ -176,6 +251,11 @@ int run_init(const std::vector<std::string>& args) {
   sodium_memzero(&values[settings::kLoginKey][0], kCredentialLength);
   std::printf("wrote %s (readable by its owner only)\n", path.c_str());
 
+  if (!create_site(&error)) {
+    std::fprintf(stderr, "zurav init: the site at %s cannot be created: %s\n",
+                 printable_location(database).c_str(), error.c_str());
+    return 1;
+  }
   const SiteCheck check = check_site();
   if (!check.connected()) {
     std::fprintf(stderr, "zurav init: the site at %s is not usable; see the lines above\n",

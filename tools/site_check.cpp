@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "settings/location.h"
 #include "settings/settings.h"
 #include "zurav/zurav.h"
 
@@ -28,27 +29,7 @@ void print_debug_log() {
 }  // namespace
 
 std::string printable_location(const std::string& location) {
-  const std::string scheme_end = "://";
-  const auto scheme = location.find(scheme_end);
-  if (location.rfind("postgres", 0) != 0 || scheme == std::string::npos) return location;
-  std::string out = location;
-  // user:password@host
-  const auto start = scheme + scheme_end.size();
-  const auto at = out.find('@', start);
-  const auto slash = out.find('/', start);
-  if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
-    const auto colon = out.find(':', start);
-    if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
-  }
-  // ...?password=secret&...
-  for (auto p = out.find("password=", start); p != std::string::npos;
-       p = out.find("password=", p + 1)) {
-    if (p > 0 && out[p - 1] != '?' && out[p - 1] != '&') continue;
-    const auto value = p + 9;
-    const auto end = out.find('&', value);
-    out.replace(value, (end == std::string::npos ? out.size() : end) - value, "***");
-  }
-  return out;
+  return settings::redact_location(location);
 }
 
 SiteCheck check_site() {

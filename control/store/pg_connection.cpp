@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "settings/location.h"
 #include "store/pg_dialect.h"
 
 namespace zurav::store {
@@ -16,7 +17,7 @@ namespace pg {
 PgConnection::PgConnection(const std::string& location, const Options& options)
     : location_(location), options_(options) {
   server_.secrets = uri_secrets(location_);
-  server_.location = scrub(redact(location_), server_.secrets);
+  server_.location = scrub(settings::redact_location(location_), server_.secrets);
   connect();
 }
 
@@ -119,6 +120,11 @@ ResultPtr PgConnection::check(PGresult* raw, std::string_view context) {
   const char* code = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
   bool ignored_in_aborted = code && std::strcmp(code, "25P02") == 0 && aborted_;
   StoreError error = command_error(conn_, raw, server_, context, options_.statement_timeout_ms);
+  if (error.kind() == ErrorKind::Busy && transaction_held_elsewhere(*this)) {
+    error = store_error(ErrorKind::Busy, server_,
+                        "the row was busy: this program holds a transaction on another "
+                        "connection that is changing it (" + std::string(context) + ")");
+  }
   result.reset();
   sync_transaction_state();
   if (ignored_in_aborted) {
@@ -204,6 +210,7 @@ void PgConnection::begin() {
   if (in_transaction()) fail(ErrorKind::Misuse, "a transaction is already open");
   check(PQexec(conn_, "BEGIN"), "starting a transaction");
   aborted_ = false;
+  note_transaction_begun();
 }
 
 void PgConnection::commit() {
@@ -259,6 +266,15 @@ bool PgConnection::alive() {
   } catch (...) {
     return false;
   }
+}
+
+std::vector<std::string> PgConnection::table_names() {
+  std::vector<std::string> names;
+  StatementLease statement = prepare(
+      "SELECT table_name FROM information_schema.tables "
+      "WHERE table_schema = current_schema() ORDER BY table_name");
+  while (statement->step()) names.push_back(statement->column_text(0));
+  return names;
 }
 
 bool PgConnection::reconnect() {

@@ -1,5 +1,6 @@
 // A connection of the PostgreSQL store: one server session, opened from a
-// postgresql:// URI, with its own cache of prepared statements.
+// postgresql:// URI or a key/value connection string, with its own cache of
+// prepared statements.
 //
 // Options: connect_timeout_s becomes libpq's connect_timeout (and bounds the
 // TCP keepalive that notices a vanished server); busy_timeout_ms the
@@ -52,6 +53,7 @@ class PgConnection final : public Connection {
   int64_t next_sequence_value(std::string_view sequence) override;
   bool alive() override;
   void clear_statement_cache() override;
+  std::vector<std::string> table_names() override;
   // Resets the session (a new server backend), drops the statement cache and
   // applies the session settings again. False when the server is still out
   // of reach; never throws.

@@ -1,6 +1,7 @@
 #include "store/pg_errors.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace zurav::store::pg {
 namespace {
@@ -125,13 +126,59 @@ ErrorKind kind_for_sqlstate(std::string_view code) {
   // corruption reported by the server.
   if (starts_with(code, "53") || starts_with(code, "58") || code == "XX001" || code == "XX002")
     return ErrorKind::Io;
+  // A write refused by a read-only session or server (a standby): the store
+  // cannot be written, as a read-only file cannot.
+  if (code == "25006") return ErrorKind::Io;
   return ErrorKind::Misuse;
 }
+
+namespace {
+
+// The passwords of a key/value connection string: the value of each
+// `password` keyword, as written and with its quotes and escapes removed.
+std::vector<std::string> key_value_secrets(std::string_view text) {
+  std::vector<std::string> secrets;
+  constexpr std::string_view blanks = " \t\r\n\f\v";
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && blanks.find(text[at]) != std::string_view::npos) ++at;
+    const std::size_t key_start = at;
+    while (at < text.size() && text[at] != '=' && blanks.find(text[at]) == std::string_view::npos)
+      ++at;
+    std::string key(text.substr(key_start, at - key_start));
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (at < text.size() && blanks.find(text[at]) != std::string_view::npos) ++at;
+    if (at >= text.size() || text[at] != '=') continue;
+    ++at;
+    while (at < text.size() && blanks.find(text[at]) != std::string_view::npos) ++at;
+    const std::size_t value_start = at;
+    std::string value;
+    if (at < text.size() && text[at] == '\'') {
+      ++at;
+      while (at < text.size() && text[at] != '\'') {
+        if (text[at] == '\\' && at + 1 < text.size()) ++at;
+        value.push_back(text[at++]);
+      }
+      if (at < text.size()) ++at;
+    } else {
+      while (at < text.size() && blanks.find(text[at]) == std::string_view::npos) {
+        value.push_back(text[at++]);
+      }
+    }
+    if (key == "password") {
+      add_secret(secrets, text.substr(value_start, at - value_start));
+      add_secret(secrets, value);
+    }
+  }
+  return secrets;
+}
+
+}  // namespace
 
 std::vector<std::string> uri_secrets(std::string_view uri) {
   std::vector<std::string> secrets;
   std::size_t scheme = uri.find("://");
-  if (scheme == std::string_view::npos) return secrets;
+  if (scheme == std::string_view::npos) return key_value_secrets(uri);
   std::string_view rest = uri.substr(scheme + 3);
   // As libpq reads it: credentials end at the first '@' seen before any '/'.
   std::size_t end = rest.find_first_of("@/");

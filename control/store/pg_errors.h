@@ -25,7 +25,8 @@ using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 ErrorKind kind_for_sqlstate(std::string_view sqlstate);
 
 // The passwords a connection URI carries (after "user:" in the authority and
-// in a `password=` query parameter), each as written and percent-decoded.
+// in a `password=` query parameter), each as written and percent-decoded;
+// for a key/value connection string, the value of its `password` keyword.
 std::vector<std::string> uri_secrets(std::string_view uri);
 
 // `text` with every occurrence of every secret replaced by "***".

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -19,9 +20,11 @@ namespace zurav::store::sqlite {
 
 class SqliteConnection final : public Connection {
  public:
-  // Opens (and with options.create_if_missing creates) the database file and
-  // reads it, so that a file that is not a database or that another seat
-  // holds locked is reported here. Throws StoreError.
+  // Opens (and with options.create_if_missing creates, readable by its owner
+  // only) the database file and reads it, so that a file that is not a
+  // database or that another seat holds locked is reported here. Nothing is
+  // written to the file before prepare_for_writes() when
+  // options.defer_writes is set. Throws StoreError.
   static std::unique_ptr<SqliteConnection> open(const std::string& path, const Options& options);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
@@ -43,8 +46,14 @@ class SqliteConnection final : public Connection {
   bool in_transaction() const override;
 
   int64_t next_sequence_value(std::string_view sequence) override;
+  // False also when the file at the path is no longer the one that was
+  // opened (removed or replaced): what is written now would be lost.
   bool alive() override;
   void clear_statement_cache() override;
+  std::vector<std::string> table_names() override;
+  // Switches the file to WAL.
+  void prepare_for_writes() override;
+  std::string identity() const override;
 
  protected:
   void give_back(std::size_t slot) override;
@@ -57,12 +66,18 @@ class SqliteConnection final : public Connection {
     bool retired = false;  // dropped from the cache while leased: freed on return
   };
 
-  SqliteConnection(sqlite3* db, std::string path);
+  SqliteConnection(sqlite3* db, std::string path, int busy_timeout_ms);
   void configure(const Options& options);
   void run_once(SqliteStatement& statement);
+  bool same_file_at_path() const;
+  static int wait_while_busy(void* self, int count);
 
   sqlite3* db_;
   std::string path_;
+  std::string file_;  // the absolute file name sqlite3 opened
+  int busy_timeout_ms_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   // Slots live on the heap so that the views in by_sql_ stay valid while
   // slots_ grows.
   std::vector<std::unique_ptr<Slot>> slots_;
@@ -74,5 +89,10 @@ class SqliteConnection final : public Connection {
 
 // Opens a SQLite store (store::open for a location that names a file).
 std::unique_ptr<Connection> open_sqlite(const std::string& path, const Options& options);
+
+// True when the connection of `db` is blocked by a transaction this program
+// holds on another connection to the same file (see
+// transaction_held_elsewhere), for the message of a busy failure.
+bool blocked_by_this_program(sqlite3* db);
 
 }  // namespace zurav::store::sqlite

@@ -1,5 +1,7 @@
 #include "store/sqlite_errors.h"
 
+#include "store/sqlite_connection.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,7 +37,7 @@ std::string open_problem(sqlite3* db, const std::string& path, bool create_if_mi
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) {
       return create_if_missing ? "the file cannot be created in its folder " + quoted(folder)
-                               : "the file does not exist";
+                               : "the file does not exist (`zurav init` creates a site)";
     }
     return std::strerror(errno);
   }
@@ -60,6 +62,7 @@ ErrorKind kind_for_result(int result_code) {
       return ErrorKind::NotADatabase;
     case SQLITE_IOERR:
     case SQLITE_FULL:
+    case SQLITE_READONLY:
       return ErrorKind::Io;
     default:
       return ErrorKind::Misuse;
@@ -75,7 +78,10 @@ StoreError sqlite_error(sqlite3* db, int result_code, const std::string& path,
   switch (kind) {
     case ErrorKind::Busy:
       message = "the database file " + quoted(path) +
-                " is busy: it is locked by another seat (" + doing + ": " + engine + ")";
+                (db != nullptr && blocked_by_this_program(db)
+                     ? " is busy: this program holds a transaction on another connection to it"
+                     : " is busy: it is locked by another seat") +
+                " (" + doing + ": " + engine + ")";
       break;
     case ErrorKind::Constraint:
       message = doing + " on the database file " + quoted(path) +
@@ -89,10 +95,14 @@ StoreError sqlite_error(sqlite3* db, int result_code, const std::string& path,
       message = "the file " + quoted(path) + " is not a database (" + engine + ")";
       break;
     case ErrorKind::Io:
-      message = ((result_code & 0xff) == SQLITE_FULL
-                     ? "the disk holding the database file " + quoted(path) + " is full"
-                     : "input/output error on the database file " + quoted(path)) +
-                " (" + doing + ": " + engine + ")";
+      if ((result_code & 0xff) == SQLITE_FULL) {
+        message = "the disk holding the database file " + quoted(path) + " is full";
+      } else if ((result_code & 0xff) == SQLITE_READONLY) {
+        message = "the database file " + quoted(path) + " cannot be written: it is read-only";
+      } else {
+        message = "input/output error on the database file " + quoted(path);
+      }
+      message += " (" + doing + ": " + engine + ")";
       break;
     default:
       message = doing + " failed on the database file " + quoted(path) + ": " + engine;

@@ -3,8 +3,12 @@
 // choosing the store a location names.
 #include "store/store.h"
 
+#include <algorithm>
+#include <mutex>
+#include <thread>
 #include <utility>
 
+#include "settings/location.h"
 #include "store/sqlite_connection.h"
 
 namespace zurav::store {
@@ -75,72 +79,77 @@ std::string Dialect::table_exists_sql() const {
          "WHERE table_schema = current_schema() AND table_name = ?";
 }
 
-// --- Locations ------------------------------------------------------------------
+// --- Transactions this program holds ----------------------------------------------
 
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+struct Holder {
+  const Connection* connection;
+  std::string identity;
+  std::thread::id thread;
+};
 
-constexpr std::string_view kSqlitePrefix = "sqlite:";
-constexpr std::string_view kMask = "***";
-
-// Replaces the password of "scheme://user:password@host..." with the mask.
-// The user information ends at the last '@' before the query: a password
-// with an unescaped '@' or '/' is still masked whole (at worst more than
-// the password is masked, never less).
-void mask_userinfo_password(std::string& text) {
-  const std::size_t scheme_end = text.find("://");
-  if (scheme_end == std::string::npos) return;
-  const std::size_t start = scheme_end + 3;
-  std::size_t query = text.find('?', start);
-  if (query == std::string::npos) query = text.size();
-  const std::size_t at = text.rfind('@', query);
-  if (at == std::string::npos || at < start) return;
-  const std::size_t colon = text.find(':', start);
-  if (colon == std::string::npos || colon > at) return;
-  text.replace(colon + 1, at - colon - 1, kMask);
-}
-
-// Replaces the value of every "password=" parameter (after '?', '&', a
-// space, or at the start) up to the next '&', '#' or space.
-void mask_password_parameters(std::string& text) {
-  constexpr std::string_view key = "password=";
-  std::size_t from = 0;
-  while ((from = text.find(key, from)) != std::string::npos) {
-    const bool at_boundary = from == 0 || text[from - 1] == '?' || text[from - 1] == '&' ||
-                             text[from - 1] == ' ';
-    const std::size_t value = from + key.size();
-    if (!at_boundary) {
-      from = value;
-      continue;
-    }
-    std::size_t end = text.find_first_of("&# ", value);
-    if (end == std::string::npos) end = text.size();
-    text.replace(value, end - value, kMask);
-    from = value + kMask.size();
-  }
+std::mutex holders_lock;
+std::vector<Holder>& holders() {
+  static auto* list = new std::vector<Holder>;  // used from destructors of statics
+  return *list;
 }
 
 }  // namespace
 
-bool is_postgresql_location(std::string_view location) {
-  return starts_with(location, "postgresql://") || starts_with(location, "postgres://");
+Connection::~Connection() {
+  std::lock_guard<std::mutex> guard(holders_lock);
+  auto& list = holders();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [this](const Holder& h) { return h.connection == this; }),
+             list.end());
 }
 
-std::string redact(std::string_view location) {
-  std::string text(location);
-  mask_userinfo_password(text);
-  mask_password_parameters(text);
-  return text;
+void Connection::note_transaction_begun() {
+  if (!tracked_) return;
+  const std::thread::id thread = std::this_thread::get_id();
+  std::string id = identity();
+  std::lock_guard<std::mutex> guard(holders_lock);
+  for (Holder& h : holders()) {
+    if (h.connection == this) {
+      h.identity = std::move(id);
+      h.thread = thread;
+      return;
+    }
+  }
+  holders().push_back({this, std::move(id), thread});
 }
+
+bool transaction_held_elsewhere(const Connection& connection) {
+  if (!connection.tracked()) return false;
+  const std::thread::id thread = std::this_thread::get_id();
+  std::vector<const Connection*> candidates;
+  {
+    const std::string id = connection.identity();
+    std::lock_guard<std::mutex> guard(holders_lock);
+    for (const Holder& h : holders()) {
+      if (h.connection != &connection && h.thread == thread && h.identity == id) {
+        candidates.push_back(h.connection);
+      }
+    }
+  }
+  // Used by this thread only, so asking them is safe; a noted transaction
+  // may have ended since.
+  for (const Connection* other : candidates) {
+    if (other->in_transaction()) return true;
+  }
+  return false;
+}
+
+// --- Opening ---------------------------------------------------------------------
 
 std::unique_ptr<Connection> open(const std::string& location, const Options& options) {
-  if (is_postgresql_location(location)) return open_postgresql(location, options);
-  std::string_view path = location;
-  if (starts_with(path, kSqlitePrefix)) path.remove_prefix(kSqlitePrefix.size());
-  return sqlite::open_sqlite(std::string(path), options);
+  const std::string normalized = settings::normalize_location(location);
+  std::unique_ptr<Connection> connection =
+      settings::is_postgresql_location(normalized) ? open_postgresql(normalized, options)
+                                                   : sqlite::open_sqlite(normalized, options);
+  if (options.track_transactions) connection->track_transactions();
+  return connection;
 }
 
 }  // namespace zurav::store

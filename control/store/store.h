@@ -138,12 +138,23 @@ struct Options {
   int busy_timeout_ms = 5000;       // SQLite busy timeout; PostgreSQL lock_timeout
   int connect_timeout_s = 5;        // PostgreSQL connect_timeout
   int statement_timeout_ms = 30000; // PostgreSQL statement_timeout
-  bool create_if_missing = true;    // SQLite: create the file when absent
+  // SQLite: create the file (owner-only) when absent. Only the explicit
+  // creation of a site asks for it; every other open of a missing file fails.
+  bool create_if_missing = false;
+  // Leave the settings that change the store itself (SQLite: the WAL journal
+  // mode) to prepare_for_writes(), so that a caller can read a store it may
+  // refuse and leave it exactly as it was.
+  bool defer_writes = false;
+  // A connection of the control's own (its default connection, an
+  // IConnection): its transactions are noted, and another such connection of
+  // the same thread that the lock of one of them blocks is told so at once
+  // instead of waiting for a lock that cannot end while it waits.
+  bool track_transactions = false;
 };
 
 class Connection {
  public:
-  virtual ~Connection() = default;
+  virtual ~Connection();
   virtual const Dialect& dialect() const = 0;
   // The location with any password removed, for messages.
   virtual std::string describe() const = 0;
@@ -174,16 +185,39 @@ class Connection {
   // nothing to reconnect to) or the server is still out of reach.
   virtual bool reconnect() { return false; }
 
+  // The names of the tables in the store (its current schema), sorted.
+  virtual std::vector<std::string> table_names() = 0;
+
+  // Applies what an open with options.defer_writes left out. Throws StoreError.
+  virtual void prepare_for_writes() {}
+
+  // What tells this store apart from others, to match connections of this
+  // program to the same store (a file's device and inode, a server location).
+  virtual std::string identity() const { return describe(); }
+
+  // See Options::track_transactions (store::open applies it).
+  void track_transactions() { tracked_ = true; }
+  bool tracked() const { return tracked_; }
+
  protected:
   friend class StatementLease;
   virtual void give_back(std::size_t slot) = 0;
+  // A store calls this when a transaction of this connection begins, so that
+  // transaction_held_elsewhere() can find it.
+  void note_transaction_begun();
+
+ private:
+  bool tracked_ = false;
 };
 
-// Opens a store: a `postgresql://` or `postgres://` URI, or a SQLite file
-// path (optionally `sqlite:` followed by the path).
+// True when `connection` is tracked and another tracked connection, used by
+// the calling thread, to the same store holds an open transaction: a lock it
+// holds cannot be released while this thread waits for it.
+bool transaction_held_elsewhere(const Connection& connection);
+
+// Opens a store at a location as settings/location.h reads it: a PostgreSQL
+// URI or key/value connection string, else a SQLite file path (optionally
+// `sqlite:` followed by the path).
 std::unique_ptr<Connection> open(const std::string& location, const Options& options);
-bool is_postgresql_location(std::string_view location);
-// The location with a password in a URI replaced by "***".
-std::string redact(std::string_view location);
 
 }  // namespace zurav::store

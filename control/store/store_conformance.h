@@ -4,6 +4,7 @@
 // connection to it.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ class SqliteScratch final : public Scratch {
       throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
     }
     folder_ = pattern;
+    // An empty file is an empty database; the store never creates one
+    // unless asked to.
+    const int fd = ::open(location().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot create " + location());
+    ::close(fd);
   }
   ~SqliteScratch() override {
     std::error_code ignored;

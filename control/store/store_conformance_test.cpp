@@ -403,8 +403,7 @@ TEST_P(StoreConformance, OpeningSomethingThatIsNotAStoreNamesIt) {
     std::ofstream out(not_a_database);
     for (int i = 0; i < 64; ++i) out << "these are notes, not a database\n";
   }
-  Options no_create;
-  no_create.create_if_missing = false;
+  Options no_create;  // the default: an open never creates a file
   const struct {
     std::string path;
     Options options;

@@ -41,12 +41,15 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the program with a home, a settings file and a database of the test's own.
-  Outcome run(const std::string& arguments, bool with_database = true) {
+  // `input`, when given, is the program's standard input.
+  Outcome run(const std::string& arguments, bool with_database = true,
+              const std::string& input = std::string()) {
     // The control is the one beside the built library, whatever a test set.
     std::string command = "HOME='" + folder_ + "/home' XDG_CONFIG_HOME= XDG_DATA_HOME= " +
                           "ZURAV_CONTROL_LIBRARY= ZURAV_CONFIG='" + config_ + "' ";
     command += with_database ? "ZURAV_DATABASE='" + database_ + "' " : "ZURAV_DATABASE= ";
     command += "'" + program_ + "' " + arguments + " 2>&1";
+    if (!input.empty()) command = "printf '%s\\n' '" + input + "' | " + command;
     Outcome r{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
@@ -142,3 +145,30 @@ TEST_F(CliTest, EveryCommandHasHelp) {
 }
 
 }  // namespace
+
+TEST_F(CliTest, InitRefusesAPasswordOnTheCommandLineAndTakesTheLocationFromStandardInput) {
+  const Outcome refused =
+      run("init --database 'postgresql://u:Pw9secret@127.0.0.1:1/db'", false);
+  EXPECT_EQ(refused.status, 2) << refused.output;
+  EXPECT_EQ(refused.output.find("Pw9secret"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("--database -"), std::string::npos) << refused.output;
+  EXPECT_FALSE(std::filesystem::exists(config_)) << "settings written for a refused location";
+
+  const std::string piped = folder_ + "/piped/site.db";
+  const Outcome init = run("init --database -", false, piped);
+  ASSERT_EQ(init.status, 0) << init.output;
+  EXPECT_EQ(settings_values()["database"], piped);
+  struct stat st {};
+  ASSERT_EQ(stat(piped.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(CliTest, StatusNeverShowsAPieceOfAPassword) {
+  ASSERT_EQ(run("init").status, 0);
+  database_ = "postgresql://zurav:Xq7@Zk9@127.0.0.1:1/db";
+  const Outcome status = run("status");
+  EXPECT_EQ(status.status, 1) << status.output;
+  EXPECT_EQ(status.output.find("Xq7"), std::string::npos) << status.output;
+  EXPECT_EQ(status.output.find("Zk9"), std::string::npos) << status.output;
+  EXPECT_NE(status.output.find("***"), std::string::npos) << status.output;
+}

@@ -121,6 +121,17 @@ TempSite::TempSite(const std::string& kind) : kind_(kind) {
   control::testing::register_classes();
   control::testing::clear();
   control::testing::reset_site();
+  // An open never creates a site: the fixture does, as `zurav init` does.
+  try {
+    control::testing::create_site();
+  } catch (...) {
+    control::testing::reset_site();
+    restore_environment();
+    drop_store();
+    std::filesystem::remove_all(folder_);
+    throw;
+  }
+  control::testing::reset_site();
 }
 
 TempSite::~TempSite() {

@@ -1,7 +1,8 @@
 // A temporary site for tests: a folder with a settings file of fresh
-// credentials and an empty store (a SQLite file in the folder, or a new
-// database on the PostgreSQL server named by ZURAV_TEST_PG_URI), with the
-// control's classes registered in-process and its state reset.
+// credentials and a store (a SQLite file in the folder, or a new database on
+// the PostgreSQL server named by ZURAV_TEST_PG_URI) in which the site was
+// created by the explicit creation `zurav init` uses, with the control's
+// classes registered in-process and its state reset.
 #pragma once
 
 #include <gtest/gtest.h>
