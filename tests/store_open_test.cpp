@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "control_test_support.h"
+#include "control/control_test_support.h"
 #include "settings/location.h"
-#include "site.h"
-#include "store/pg_connection.h"
-#include "store/store.h"
+#include "control/site.h"
+#include "control/store/pg_connection.h"
+#include "control/store/store.h"
 #include "support/site_fixture.h"
-#include "testing.h"
+#include "control/testing.h"
 #include "zurav/zurav.h"
 
 namespace zurav::control::test {
