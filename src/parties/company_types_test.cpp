@@ -407,6 +407,48 @@ TEST_P(CompanyTypeOps, FindMatchesTheCodeExactly) {
   }
 }
 
+// The empty code names no type: nothing depends on it and a replace of it
+// throws without retyping the companies that have no type.
+TEST_P(CompanyTypeOps, TheEmptyCodeHasNoDependentsAndCannotBeReplaced) {
+  CompanyTypeDBEnt target = make_type("T", "a type");
+  DB_AddNewCompanyType(&target);
+  CompanyDBEnt untyped = make_company("Untyped");
+  DB_AddNewCompany(&untyped);
+  CompanyTypeDBEnt empty = make_type("", "");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&empty));
+  expect_throws([&] { DB_ReplaceCompanyType(&empty, "T"); },
+                {"Company Types", 4, "companyTypeObject->Replace(code)", kAnyMessage});
+  CompanyDBEnt back = untyped;
+  ASSERT_EQ(DB_GetCompany(&back), 1);
+  EXPECT_STREQ(back.type, "");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&target));
+}
+
+TEST_P(CompanyTypeOps, StoreFailuresInDependentsAndReplaceAreSafe) {
+  const CompanyTypeDBEnt unused = make_type("UNUSED", "no company");
+  DB_AddNewCompanyType(&unused);
+  CompanyTypeDBEnt used = make_type("USED", "one company");
+  DB_AddNewCompanyType(&used);
+  CompanyDBEnt c = make_company("Typed");
+  PT_SET(c.type, "USED");
+  DB_AddNewCompany(&c);
+
+  CompanyTypeDBEnt probe = unused;
+  control_testing::fail_statement("zv_company", "planned read failure");
+  EXPECT_TRUE(DB_CompanyTypeHasDependents(&probe));
+  control_testing::clear();
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&probe));
+
+  control_testing::fail_statement("zv_company", "planned failure after the rewrite", true);
+  expect_throws([&] { DB_ReplaceCompanyType(&used, "UNUSED"); },
+                {"Company Types", 5, "companyTypeObject->Replace(code)", kAnyMessage});
+  control_testing::clear();
+  CompanyDBEnt back = c;
+  ASSERT_EQ(DB_GetCompany(&back), 1);
+  EXPECT_STREQ(back.type, "USED");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&probe));
+}
+
 ZURAV_INSTANTIATE_STORES(CompanyTypeOps);
 
 }  // namespace
