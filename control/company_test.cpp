@@ -1,5 +1,7 @@
 // Companies, company types and persons: the row actions, references,
 // texts, the person's company object.
+#include <functional>
+
 #include "control_test_support.h"
 #include "status.h"
 #include "testing.h"
@@ -304,6 +306,139 @@ TEST_P(EntityTest, CompanyTypeDependentsAndReplace) {
   do {
     EXPECT_EQ(c.get_text(kType), "NEW") << c.get_text(kName);
   } while (c.number(kCompanyIds.next) == 0);
+}
+
+// The null key (0/0, a part that is the null value, an empty code) names no
+// row: nothing depends on it and it cannot be replaced, whatever rows hold it.
+TEST_P(EntityTest, TheNullKeyHasNoDependentsAndCannotBeReplaced) {
+  add_type("T", "a type");
+  const auto target = add_company("Target", "T");
+  add_company("untyped", "");
+  add_person("none", 0, 0);
+  add_person("nulls", kNullValue, kNullValue);
+  add_person("half", 0, kNullValue);
+  const std::pair<int32_t, int32_t> target_person = add_person("someone", target.first, target.second);
+
+  struct Case {
+    const char* name;
+    const char* clsid;
+    const Ids* ids;
+    std::function<void(Obj&)> put_key;
+    std::function<int32_t(Obj&)> replace;
+  };
+  auto put_ints = [](DISPID id, DISPID pub_id, int32_t a, int32_t b) {
+    return [=](Obj& o) {
+      o.set(id, I4(a));
+      o.set(pub_id, I4(b));
+    };
+  };
+  auto replace_ints = [](const Ids& ids, std::pair<int32_t, int32_t> key) {
+    return [&ids, key](Obj& o) { return o.number(ids.replace, {I4(key.first), I4(key.second)}); };
+  };
+  const std::vector<Case> cases = {
+      {"company 0/0", kCompany, &kCompanyIds, put_ints(kId, kPubId, 0, 0),
+       replace_ints(kCompanyIds, target)},
+      {"company null/null", kCompany, &kCompanyIds, put_ints(kId, kPubId, kNullValue, kNullValue),
+       replace_ints(kCompanyIds, target)},
+      {"company 0/null", kCompany, &kCompanyIds, put_ints(kId, kPubId, 0, kNullValue),
+       replace_ints(kCompanyIds, target)},
+      {"company null id", kCompany, &kCompanyIds, put_ints(kId, kPubId, kNullValue, database_id_),
+       replace_ints(kCompanyIds, target)},
+      {"company key not put", kCompany, &kCompanyIds, [](Obj&) {},
+       replace_ints(kCompanyIds, target)},
+      {"company type \"\"", kCompanyType, &kCompanyTypeIds,
+       [](Obj& o) { o.set(kCode, Text("")); },
+       [](Obj& o) { return o.number(kCompanyTypeIds.replace, {Text("T")}); }},
+      {"person 0/0", kPerson, &kPersonIds, put_ints(kPId, kPPubId, 0, 0),
+       replace_ints(kPersonIds, target_person)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Obj o = entity(c.clsid, *c.ids, login_.get());
+    c.put_key(o);
+    EXPECT_EQ(o.number(c.ids->has_dependents), 0);
+    EXPECT_EQ(c.replace(o), status::kFailure);
+    EXPECT_NE(o.call_text(c.ids->error_text).find("null key"), std::string::npos)
+        << o.call_text(c.ids->error_text);
+  }
+  // Nothing was rewritten.
+  Obj p = person();
+  ASSERT_EQ(p.number(kPersonIds.execute, {I2(4)}), 0);
+  int company_less = 0;
+  do {
+    if (p.get_i4(kPCompanyId) != target.first) ++company_less;
+  } while (p.number(kPersonIds.next) == 0);
+  EXPECT_EQ(company_less, 3);
+  Obj c = company();
+  ASSERT_EQ(c.number(kCompanyIds.execute, {I2(4)}), 0);
+  int untyped = 0;
+  do {
+    if (c.get_text(kType).empty()) ++untyped;
+  } while (c.number(kCompanyIds.next) == 0);
+  EXPECT_EQ(untyped, 1);
+}
+
+// A store failure in the dependents query answers -1 (never "none"); one in
+// Replace after its rewrite ran rolls the rewrite back, at the top level and
+// inside an open transaction.
+TEST_P(EntityTest, AFailedDependentsQueryOrReplaceChangesNothing) {
+  add_type("OLD", "old");
+  add_type("NEW", "new");
+  const auto old_key = add_company("Old", "OLD");
+  const auto new_key = add_company("New", "NEW");
+  add_person("Ann", old_key.first, old_key.second);
+
+  struct Case {
+    const char* name;
+    const char* referring_table;
+    const char* clsid;
+    const Ids* ids;
+    std::function<void(Obj&)> put_old_key;
+    std::function<int32_t(Obj&)> replace;
+  };
+  const std::vector<Case> cases = {
+      {"company", "zv_person", kCompany, &kCompanyIds,
+       [&](Obj& o) {
+         o.set(kId, I4(old_key.first));
+         o.set(kPubId, I4(old_key.second));
+       },
+       [&](Obj& o) { return o.number(kCompanyIds.replace, {I4(new_key.first), I4(new_key.second)}); }},
+      {"company type", "zv_company", kCompanyType, &kCompanyTypeIds,
+       [](Obj& o) { o.set(kCode, Text("OLD")); },
+       [](Obj& o) { return o.number(kCompanyTypeIds.replace, {Text("NEW")}); }},
+  };
+  for (const Case& c : cases) {
+    for (bool in_transaction : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (in_transaction ? " in a transaction" : ""));
+      Obj connection(kConnection);
+      Obj o = entity(c.clsid, *c.ids, login_.get());
+      if (in_transaction) {
+        ASSERT_EQ(connection.number(1, {Absent(), Absent(), Absent()}), 0)
+            << connection.call_text(8);
+        ASSERT_EQ(connection.number(3), 0);
+        o.set(kConnectionProperty, Disp(connection.get()));
+      }
+      c.put_old_key(o);
+      testing::fail_statement(c.referring_table, "planned read failure");
+      EXPECT_EQ(o.number(c.ids->has_dependents), -1);
+      EXPECT_NE(o.call_text(c.ids->error_text).find("planned read failure"), std::string::npos)
+          << o.call_text(c.ids->error_text);
+
+      testing::fail_statement(c.referring_table, "planned failure after the rewrite", true);
+      EXPECT_EQ(c.replace(o), status::kStoreFailure);
+      EXPECT_NE(o.call_text(c.ids->error_text).find("planned failure after the rewrite"),
+                std::string::npos)
+          << o.call_text(c.ids->error_text);
+      testing::clear();
+      EXPECT_EQ(o.number(c.ids->has_dependents), 1) << "the rewrite was rolled back";
+      if (in_transaction) {
+        // The transaction is still usable and ends normally.
+        EXPECT_EQ(o.number(c.ids->has_dependents), 1);
+        EXPECT_EQ(connection.number(4), 0);
+        connection.call(2);
+      }
+    }
+  }
 }
 
 TEST_P(EntityTest, APersonHandsOutItsCompany) {

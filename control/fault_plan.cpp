@@ -15,12 +15,12 @@ std::atomic<bool> g_armed{false};
 
 namespace {
 
-enum class What { Creation, Execute, Next, Method, Removed };
+enum class What { Creation, Execute, Next, Method, Removed, Statement };
 
 struct Planned {
   What what;
-  std::string clsid;
-  int32_t selector;  // action (Execute, -1 = any) or dispatch id (Method, Removed)
+  std::string clsid;  // the class id, or the table (Statement)
+  int32_t selector;  // action (Execute, -1 = any), dispatch id (Method, Removed), after run (Statement)
   Answer answer;
   int times;         // remaining uses; negative = unlimited
 };
@@ -77,6 +77,10 @@ bool method(const char* clsid, DISPID dispid, Answer* answer) {
   return take(What::Method, clsid, dispid, false, answer);
 }
 
+bool statement(const char* table, bool after_run, Answer* answer) {
+  return take(What::Statement, table, after_run ? 1 : 0, false, answer);
+}
+
 bool member_removed(const char* clsid, DISPID dispid) {
   if (!armed() || clsid == nullptr) return false;
   Plan& p = plan();
@@ -130,6 +134,10 @@ void fail_next(const char* clsid, int16_t status, const std::string& error_text,
 void fail_method(const char* clsid, DISPID dispid, int32_t result, const std::string& error_text,
                  int times) {
   faults::add(What::Method, clsid, dispid, result, error_text, times);
+}
+
+void fail_statement(const char* table, const std::string& error_text, bool after_run, int times) {
+  faults::add(What::Statement, table, after_run ? 1 : 0, 0, error_text, times);
 }
 
 void remove_member(const char* clsid, DISPID dispid) {

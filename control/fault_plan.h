@@ -26,6 +26,9 @@ bool creation_fails(const char* clsid);
 bool execute(const char* clsid, int16_t action, Answer* answer);
 bool next(const char* clsid, Answer* answer);
 bool method(const char* clsid, DISPID dispid, Answer* answer);
+// A planned failure of a statement of HasDependents or Replace on `table`:
+// before it runs (`after_run` false) or once it has run (true).
+bool statement(const char* table, bool after_run, Answer* answer);
 
 // These do not use anything up.
 bool member_removed(const char* clsid, DISPID dispid);

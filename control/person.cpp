@@ -23,7 +23,8 @@ HRESULT company(Object& self, Call& call) {
   }
   const int64_t id = self.cell_by_id(contract::person::CompanyId.id).number;
   const int64_t pub_id = self.cell_by_id(contract::person::CompanyPubId.id).number;
-  if (id == kNullValue || pub_id == kNullValue || (id == 0 && pub_id == 0)) {
+  if (is_null_key(self, {self.def().cell_of(contract::person::CompanyId.id),
+                         self.def().cell_of(contract::person::CompanyPubId.id)})) {
     result_object(call, nullptr);
     return S_OK;
   }

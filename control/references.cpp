@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "fault_plan.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -60,17 +61,56 @@ void bind_value(store::Statement& statement, int index, const Member& m, const C
   }
 }
 
+// Runs a statement of HasDependents or Replace on `table`: true when it
+// yields a row. A failure the fault plan holds for the table is raised as
+// the store's own would be.
+bool step_on(store::Statement& statement, const char* table) {
+  faults::Answer planned;
+  if (faults::armed() && faults::statement(table, false, &planned)) {
+    throw store::StoreError(store::ErrorKind::Io, planned.text);
+  }
+  const bool row = statement.step();
+  if (faults::armed() && faults::statement(table, true, &planned)) {
+    throw store::StoreError(store::ErrorKind::Io, planned.text);
+  }
+  return row;
+}
+
 bool refers_to(const Object& self, const char* table) {
   return self.def().outline().table != nullptr && std::strcmp(self.def().outline().table, table) == 0;
 }
 
 }  // namespace
 
+bool is_null_key(const Object& self, const std::vector<int>& cells) {
+  bool all_zero = true;
+  bool numbers = false;
+  for (int k : cells) {
+    const Member& m = self.def().cell_member(static_cast<std::size_t>(k));
+    const Cell& c = self.cell(k);
+    if (m.type == Type::Text) {
+      if (c.text.empty()) return true;
+      all_zero = false;
+    } else {
+      if (c.number == kNullValue) return true;
+      numbers = true;
+      if (c.number != 0) all_zero = false;
+    }
+  }
+  return numbers && all_zero;
+}
+
 HRESULT has_dependents(Object& self, Call& call) {
   self.error_text().clear();
   if (!self.logged_in()) {
     self.fail(status::kFailure, "not logged in");
     result_i4(call, -1);
+    return S_OK;
+  }
+  // No row has the null key, so nothing refers to it: a reference that
+  // holds it (a person without a company) refers to nothing.
+  if (is_null_key(self, self.def().key_cells())) {
+    result_i4(call, 0);
     return S_OK;
   }
   int32_t found = 0;
@@ -83,7 +123,7 @@ HRESULT has_dependents(Object& self, Call& call) {
                              condition(connection.dialect(), ref, parts) + " LIMIT 1");
       int index = 1;
       for (const KeyPart& p : parts) bind_value(*probe, index++, *p.member, self.cell(p.cell));
-      if (probe->step()) {
+      if (step_on(*probe, ref.referring_table)) {
         found = 1;
         break;
       }
@@ -115,6 +155,14 @@ HRESULT replace_references(Object& self, Call& call) {
   self.error_text().clear();
   if (!self.logged_in()) {
     result_i2(call, self.fail(status::kFailure, "not logged in"));
+    return S_OK;
+  }
+  // The null key stands for "none": rewriting it would move every row that
+  // refers to nothing.
+  if (is_null_key(self, keys)) {
+    result_i2(call, self.fail(status::kFailure, std::string("the null key of a ") +
+                                                    def.outline().label +
+                                                    " cannot be replaced"));
     return S_OK;
   }
   std::string target_text;
@@ -158,7 +206,7 @@ HRESULT replace_references(Object& self, Call& call) {
           ++index;
         }
         for (const KeyPart& p : parts) bind_value(*rewrite, index++, *p.member, self.cell(p.cell));
-        rewrite->step();
+        step_on(*rewrite, ref.referring_table);
       }
     });
     return status::kOk;

@@ -21,15 +21,20 @@ struct Reference {
 
 const std::vector<Reference>& references();
 
+// Whether the values of `cells` (a key of the object) form the null key,
+// which names no row: a text part that is empty, an integer part that is the
+// null value, or integer parts that are all 0.
+bool is_null_key(const Object& self, const std::vector<int>& cells);
+
 // HasDependents (int32 result): 1 when a row of another table refers to this
-// object's key, 0 when none does, -1 when it could not be checked (the
-// ErrorText says why).
+// object's key, 0 when none does or the key is the null key, -1 when it
+// could not be checked (the ErrorText says why).
 HRESULT has_dependents(Object& self, Call& call);
 
 // Replace(new key...) (int16 status): every reference to this object's key
 // is rewritten to the new key, one statement per referring table, all in one
 // store transaction (a savepoint inside an open one). 11 when no row has the
-// new key.
+// new key; 4 when the object's key is the null key (nothing is rewritten).
 HRESULT replace_references(Object& self, Call& call);
 
 }  // namespace zurav::control

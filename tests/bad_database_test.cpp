@@ -19,6 +19,7 @@ struct BadFile {
   const char* name;
   const char* expected_words;  // a part of the error text
 };
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadDatabase : public ::testing::TestWithParam<BadFile> {
  protected:

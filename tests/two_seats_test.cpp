@@ -1,6 +1,7 @@
 // Two seats (processes) change the same rows at once, on each store: every
 // change that reported success is there afterwards, a change that failed
-// reported status 5 and left nothing, and no row is half-written.
+// reported status 5 and left nothing, and no row is half-written. Each seat's
+// last update of the shared row is retried until it succeeds.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,13 @@ class TwoSeats : public zurav::testing::StoreTest {};
 int seat(int number, CompanyDBEnt shared, const std::string& report) {
   std::FILE* out = std::fopen(report.c_str(), "w");
   if (out == nullptr) return 2;
+  auto set_shared = [&](int i) {
+    CompanyDBEnt rec = shared;
+    std::snprintf(rec.number, sizeof rec.number, "%d-%d", number, i);
+    std::snprintf(rec.city, sizeof rec.city, "city %d-%d", number, i);
+    DB_SetCompany(&rec);
+    std::fprintf(out, "set %s\n", rec.number);
+  };
   for (int i = 0; i < kRounds; ++i) {
     try {
       CompanyDBEnt rec;
@@ -40,13 +48,24 @@ int seat(int number, CompanyDBEnt shared, const std::string& report) {
       std::fprintf(out, e.status == 5 ? "busy\n" : "fail %d %s\n", e.status, e.message);
     }
     try {
-      CompanyDBEnt rec = shared;
-      std::snprintf(rec.number, sizeof rec.number, "%d-%d", number, i);
-      std::snprintf(rec.city, sizeof rec.city, "city %d-%d", number, i);
-      DB_SetCompany(&rec);
-      std::fprintf(out, "set %s\n", rec.number);
+      set_shared(i);
     } catch (const CDBCException& e) {
       std::fprintf(out, e.status == 5 ? "busy\n" : "fail %d %s\n", e.status, e.message);
+    }
+  }
+  // A last update, tried until it goes through, so that every seat has
+  // written the shared row at least once.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      set_shared(kRounds);
+      break;
+    } catch (const CDBCException& e) {
+      if (e.status != 5 || attempt == 500) {
+        std::fprintf(out, "fail %d %s\n", e.status, e.message);
+        break;
+      }
+      std::fprintf(out, "busy\n");
+      usleep(10000);
     }
   }
   std::fclose(out);
@@ -119,11 +138,15 @@ TEST_P(TwoSeats, EverySuccessIsStoredAndNothingIsHalfWritten) {
   }
   EXPECT_EQ(stored, added) << busy << " changes were busy";
   ASSERT_NE(stored_shared, nullptr);
-  if (!numbers.empty()) {
-    // The shared row holds one seat's last successful write, whole.
-    EXPECT_EQ(numbers.count(stored_shared->number), 1u) << stored_shared->number;
-    EXPECT_EQ(std::string(stored_shared->city), std::string("city ") + stored_shared->number);
+  // Each seat's last update went through; the shared row holds one of them,
+  // whole.
+  for (int number = 1; number <= 2; ++number) {
+    EXPECT_EQ(numbers.count(std::to_string(number) + "-" + std::to_string(kRounds)), 1u) << number;
   }
+  const std::string last = stored_shared->number;
+  EXPECT_TRUE(last == "1-" + std::to_string(kRounds) || last == "2-" + std::to_string(kRounds))
+      << last;
+  EXPECT_EQ(std::string(stored_shared->city), std::string("city ") + stored_shared->number);
   DB_FreeCompanyEntList(all);
   std::printf("[ two seats on %s: %zu adds and %zu updates succeeded, %d busy ]\n",
               GetParam().c_str(), added.size(), numbers.size(), busy);

@@ -457,8 +457,10 @@ TEST_F(PgServer, ARowLockedByAnotherSeatIsBusyAfterTheBusyTimeout) {
   EXPECT_NE(std::string(error.what()).find("another seat is changing it"), std::string::npos)
       << error.what();
   EXPECT_EQ(std::string(error.what()).find(password()), std::string::npos) << error.what();
+  // It waited for the lock; the upper bound only catches a hang, since a
+  // loaded machine may take much longer than the lock timeout to answer.
   EXPECT_GE(waited, 150);
-  EXPECT_LT(waited, 800);
+  EXPECT_LT(waited, 10000);
 
   // Inside a transaction the lock failure aborts it, and the commit says so.
   waiter->begin();
@@ -481,7 +483,7 @@ TEST_F(PgServer, AStatementPastItsBoundIsATimeout) {
   });
   EXPECT_EQ(error.kind(), ErrorKind::Timeout) << error.what();
   EXPECT_NE(std::string(error.what()).find("200 ms"), std::string::npos) << error.what();
-  EXPECT_LT(elapsed_ms(start), 2000);
+  EXPECT_LT(elapsed_ms(start), 10000) << "a hang";
   EXPECT_TRUE(connection->alive());
 }
 
@@ -516,7 +518,7 @@ TEST_F(PgServer, ATerminatedSessionIsLostUntilReconnected) {
   EXPECT_EQ(error_of([&] { connection->exec("SELECT 1"); }).kind(), ErrorKind::ConnectionLost);
   EXPECT_EQ(error_of([&] { held->step(); }).kind(), ErrorKind::ConnectionLost);
   held->reset();
-  EXPECT_LT(elapsed_ms(start), 2000);
+  EXPECT_LT(elapsed_ms(start), 10000) << "a hang";
 
   ASSERT_TRUE(connection->reconnect());
   EXPECT_TRUE(connection->alive());

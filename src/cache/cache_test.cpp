@@ -99,6 +99,16 @@ struct OrderCase {
   int entity;
   std::vector<int> routines;
 };
+// "Flush_CompanyTypes": the mode and the entity of the case.
+std::string name_of(const OrderCase& c) {
+  static const char* const modes[] = {"Query", "SwitchOn", "SwitchOff", "Flush", "Refresh"};
+  static const char* const entities[] = {"All",        "Customers", "Designers",
+                                         "UserFields", "Characteristics", "CompanyTypes",
+                                         "Boards",     "BoardFolders", "Flutes",
+                                         "Media",      "Resources"};
+  return std::string(modes[c.mode]) + "_" + entities[c.entity];
+}
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << name_of(c); }
 
 class CacheOrderTest : public CacheSwitchTest, public ::testing::WithParamInterface<OrderCase> {};
 
@@ -133,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{kSwitchOff, kAll, kEverything},
                       OrderCase{kSwitchOff, kBoards, {kBoards, kFlutes}},
                       OrderCase{kSwitchOff, kUserFields, {}},
-                      OrderCase{kSwitchOff, kFlutes, {}}));
+                      OrderCase{kSwitchOff, kFlutes, {}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return name_of(info.param); });
 
 TEST_F(CacheSwitchTest, SwitchOffClearsTheFlagsItNames) {
   ASSERT_TRUE(set(kSwitchOn, kAll));

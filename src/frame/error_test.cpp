@@ -19,6 +19,8 @@ struct CutCase {
   std::string stored_entity;
   std::string stored_message;
 };
+// Test names and failure messages show the case's name, not its bytes.
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class ErrorRecordTest : public ::testing::TestWithParam<CutCase> {
  protected:

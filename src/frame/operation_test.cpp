@@ -102,6 +102,10 @@ struct StatusCase {
   bool no_row_fails;
   bool throws;
 };
+std::string name_of(const StatusCase& c) {
+  return "Status" + std::to_string(c.status) + (c.no_row_fails ? "_NoRowFails" : "");
+}
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << name_of(c); }
 
 class ExecuteStatusTest : public OperationTest,
                           public ::testing::WithParamInterface<StatusCase> {};
@@ -131,13 +135,18 @@ TEST_P(ExecuteStatusTest, FailuresThrowWithTheObjectsErrorText) {
 INSTANTIATE_TEST_SUITE_P(Statuses, ExecuteStatusTest,
                          ::testing::Values(StatusCase{4, false, true}, StatusCase{5, false, true},
                                            StatusCase{11, true, true}, StatusCase{11, false, false},
-                                           StatusCase{0, true, false}, StatusCase{1, true, false}));
+                                           StatusCase{0, true, false}, StatusCase{1, true, false}),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) {
+                           return name_of(info.param);
+                         });
 
 struct NextCase {
   int16_t status;
   bool row;
   bool throws;
 };
+std::string name_of(const NextCase& c) { return "Status" + std::to_string(c.status); }
+void PrintTo(const NextCase& c, std::ostream* os) { *os << name_of(c); }
 
 class NextStatusTest : public OperationTest, public ::testing::WithParamInterface<NextCase> {};
 
@@ -158,7 +167,10 @@ TEST_P(NextStatusTest, EndOfListFailureOrRow) {
 INSTANTIATE_TEST_SUITE_P(Statuses, NextStatusTest,
                          ::testing::Values(NextCase{12, false, false}, NextCase{4, false, true},
                                            NextCase{0, true, false}, NextCase{5, true, false},
-                                           NextCase{11, true, false}));
+                                           NextCase{11, true, false}),
+                         [](const ::testing::TestParamInfo<NextCase>& info) {
+                           return name_of(info.param);
+                         });
 
 TEST_F(OperationTest, ANonzeroPlainResultThrowsAsIs) {
   Operation op(kCompany);

@@ -76,6 +76,7 @@ struct StartFailure {
   DISPID member;  // 0: the creation fails
   const char* context;
 };
+void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 
 class StartFailureTest : public TransactionTest,
                          public ::testing::WithParamInterface<StartFailure> {};
@@ -111,6 +112,7 @@ struct FinishFailure {
   void (*finish)(IDispatch*);
   const char* context;
 };
+void PrintTo(const FinishFailure& c, std::ostream* os) { *os << c.name; }
 
 class FinishFailureTest : public TransactionTest,
                           public ::testing::WithParamInterface<FinishFailure> {};
@@ -119,9 +121,20 @@ TEST_P(FinishFailureTest, ThrowsAfterReleasingTheConsumedHandle) {
   const FinishFailure c = GetParam();
   IDispatch* t = DBC_StartTransaction();
   ASSERT_NE(t, nullptr);
+  // A reference of the test's own keeps the object, so that what the failed
+  // finish left of it can be seen.
+  t->AddRef();
   control_testing::fail_method(contract::connection::kClass.clsid, c.member, 9, "lost the server");
   const CDBCException e = thrown_by([&] { c.finish(t); });
   expect_record(e, "Connection", 9, c.context, "lost the server");
+  EXPECT_EQ(control_testing::live_objects(), live_at_start() + 1) << "the handle was released";
+  // CloseConnection ran before the throw: the connection is not open.
+  automation::Args none;
+  automation::Driver left(t);
+  EXPECT_EQ(left.call_i4(contract::connection::BeginTransaction.id, none), 4);
+  EXPECT_EQ(left.call_text(contract::connection::ErrorText.id),
+            "the connection is not open; run OpenConnection first");
+  t->Release();
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
 }
 
@@ -138,13 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransactionTest, CommitWithoutAHandleRunsOnANewConnection) {
   // A new connection has no transaction to commit: the control says so.
-  try {
-    DBC_CommitTransaction(nullptr);
-  } catch (const CDBCException& e) {
-    EXPECT_STREQ(e.entity, "Connection");
-    EXPECT_STREQ(e.context, "connObject->CommitTransaction()");
-    EXPECT_NE(e.status, 0);
-  }
+  const CDBCException refused = thrown_by([] { DBC_CommitTransaction(nullptr); });
+  expect_record(refused, "Connection", 4, "connObject->CommitTransaction()",
+                "the connection is not open; run OpenConnection first");
   EXPECT_EQ(control_testing::live_objects(), live_at_start());
 
   control_testing::fail_creation(contract::connection::kClass.clsid);

@@ -458,6 +458,66 @@ TEST_P(CompanyOps, DependentsQueryTakesAnyNonzeroValue) {
   DB_DeleteCompany(&c);
 }
 
+// The "no company" key names no company: nothing depends on it and a
+// replace of it throws without moving the persons that have no company.
+TEST_P(CompanyOps, TheNoCompanyKeyHasNoDependentsAndCannotBeReplaced) {
+  CompanyDBEnt target = make_company("Target");
+  DB_AddNewCompany(&target);
+  PersonDBEnt none = make_person("Nobody's", nullptr);
+  DB_AddNewPerson(&none);
+  ASSERT_EQ(none.companyId, 0);
+
+  struct Key {
+    const char* name;
+    int32_t id, pub_id;
+  };
+  for (const Key& k : {Key{"0/0", 0, 0}, Key{"null/null", INT32_MIN, INT32_MIN},
+                       Key{"null id", INT32_MIN, target.pubId}}) {
+    SCOPED_TRACE(k.name);
+    CompanyDBEnt key;
+    DB_InitCompanyEnt(&key);
+    key.id = k.id;
+    key.pubId = k.pub_id;
+    EXPECT_EQ(DB_CompanyHasDependents(&key), 0);
+    expect_throws([&] { DB_CompanyReplaceCompany(&key, target.id, target.pubId); },
+                  {"Company", 4, "companyObject->Replace(newBoardID, newCompanyPubID)",
+                   kAnyMessage});
+  }
+  PersonDBEnt back = none;
+  ASSERT_EQ(DB_GetPerson(&back, ePersonRolePerson, false), 1);
+  EXPECT_EQ(back.companyId, 0);
+  EXPECT_EQ(back.companyPubId, 0);
+  EXPECT_EQ(DB_CompanyHasDependents(&target), 0);
+}
+
+// Store failures inside the control: a dependents query that cannot be
+// answered counts as "has dependents"; a replace that fails after its rewrite
+// throws and leaves every reference as it was.
+TEST_P(CompanyOps, StoreFailuresInDependentsAndReplaceAreSafe) {
+  CompanyDBEnt lone = make_company("Lone");
+  DB_AddNewCompany(&lone);
+  CompanyDBEnt old_co = make_company("Old");
+  DB_AddNewCompany(&old_co);
+  PersonDBEnt anna = make_person("Anna", &old_co);
+  DB_AddNewPerson(&anna);
+
+  control_testing::fail_statement("zv_person", "planned read failure");
+  EXPECT_EQ(DB_CompanyHasDependents(&lone), 1);
+  control_testing::clear();
+  EXPECT_EQ(DB_CompanyHasDependents(&lone), 0);
+
+  control_testing::fail_statement("zv_person", "planned failure after the rewrite", true);
+  expect_throws([&] { DB_CompanyReplaceCompany(&old_co, lone.id, lone.pubId); },
+                {"Company", 5, "companyObject->Replace(newBoardID, newCompanyPubID)",
+                 kAnyMessage});
+  control_testing::clear();
+  PersonDBEnt back = anna;
+  ASSERT_EQ(DB_GetPerson(&back, ePersonRolePerson, false), 1);
+  EXPECT_EQ(back.companyId, old_co.id);
+  EXPECT_EQ(back.companyPubId, old_co.pubId);
+  EXPECT_EQ(DB_CompanyHasDependents(&lone), 0);
+}
+
 ZURAV_INSTANTIATE_STORES(CompanyOps);
 
 }  // namespace

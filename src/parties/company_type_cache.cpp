@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cache/cache.h"
+#include "cache/list_cache.h"
 #include "text/text.h"
 
 namespace zurav::parties::company_type_cache {
@@ -21,11 +22,11 @@ using Owned = std::unique_ptr<CompanyTypeDBEnt, FreeRecord>;
 struct CodeLess {
   bool operator()(const char* a, const char* b) const { return text::compare_ci(a, b) < 0; }
 };
-using Map = std::map<const char*, Owned, CodeLess>;
+using Cache = cache::ListCache<const char*, Owned, CodeLess>;
 
-Map& entries() {
-  static Map map;
-  return map;
+Cache& entries() {
+  static Cache cached;
+  return cached;
 }
 
 // A terminated copy of a caller's record.
@@ -53,16 +54,17 @@ void register_once() {
 void insert(Owned copy) {
   register_once();
   const char* key = copy->code;
-  entries().emplace(key, std::move(copy));
+  entries().insert(key, std::move(copy));
 }
 
 }  // namespace
 
 bool empty() { return entries().empty(); }
+bool complete() { return entries().complete(); }
 std::size_t size() { return entries().size(); }
 
 void copy_all_to(std::vector<CompanyTypeDBEnt*>& list) {
-  for (const auto& entry : entries()) {
+  for (const auto& entry : entries().entries()) {
     Owned copy = copy_of(*entry.second);
     list.push_back(copy.get());
     copy.release();
@@ -72,7 +74,7 @@ void copy_all_to(std::vector<CompanyTypeDBEnt*>& list) {
 void fill_from(const std::vector<CompanyTypeDBEnt*>& list) {
   // The copies are made before the old entries go, so that running out of
   // memory leaves the cache as it was.
-  Map fresh;
+  Cache::Map fresh;
   for (const CompanyTypeDBEnt* rec : list) {
     if (rec == nullptr) continue;
     Owned copy = copy_of(*rec);
@@ -80,28 +82,27 @@ void fill_from(const std::vector<CompanyTypeDBEnt*>& list) {
     fresh.emplace(key, std::move(copy));
   }
   if (!fresh.empty()) register_once();
-  entries().swap(fresh);
+  entries().fill(std::move(fresh));
 }
 
 void add(const CompanyTypeDBEnt& rec) {
   Owned copy = copy_of(rec);
-  if (entries().count(copy->code) != 0) return;
+  if (entries().find(copy->code) != nullptr) return;
   insert(std::move(copy));
 }
 
 void update(const CompanyTypeDBEnt& rec) {
   Owned copy = copy_of(rec);
-  auto found = entries().find(copy->code);
-  if (found == entries().end()) return;
+  Owned* found = entries().find(copy->code);
+  if (found == nullptr) return;
   // The new code equals the key without regard to case, so the entry keeps
   // its place in the map.
-  DB_CopyCompanyTypeEnt(copy.get(), found->second.get());
+  DB_CopyCompanyTypeEnt(copy.get(), found->get());
 }
 
 void remove(const CompanyTypeDBEnt& rec) {
   Owned copy = copy_of(rec);
-  auto found = entries().find(copy->code);
-  if (found != entries().end()) entries().erase(found);
+  entries().erase(copy->code);
 }
 
 void clear() { entries().clear(); }

@@ -69,9 +69,10 @@ void DB_ReplaceCompanyType(CompanyTypeDBEnt* rec, const char* newCode) {
 void DB_GetAllCompanyTypes(IDispatch* login, std::vector<CompanyTypeDBEnt*>& list) {
   frame::ListGuard<CompanyTypeDBEnt> guard(list, &DB_FreeCompanyTypeEnt);
 
-  // Served from the cache: the cached copies join the list, which is then
-  // ordered by description.
-  if (cache_on() && !type_cache::empty()) {
+  // Served from the cache when it holds the whole list: the cached copies
+  // join the list, which is then ordered by description. A cache that holds
+  // only the types added since it was last cleared answers nothing here.
+  if (cache_on() && type_cache::complete() && !type_cache::empty()) {
     type_cache::copy_all_to(list);
     std::stable_sort(list.begin(), list.end(),
                      [](const CompanyTypeDBEnt* a, const CompanyTypeDBEnt* b) {

@@ -8,6 +8,7 @@
 
 #include "parties/parties_test_util.h"
 #include "zurav/cache.h"
+#include "zurav/frame.h"
 
 namespace zurav::parties::test {
 namespace {
@@ -352,11 +353,50 @@ TEST_P(CompanyTypeOps, FlushRefreshAndUnload) {
   EXPECT_TRUE(DB_SetCache(DB_CACHE_FLUSH, DB_CACHE_CUSTOMERS));
   EXPECT_EQ(company_type_cache::size(), 0u);
 
-  // Unload releases the cache whatever the flags.
+  // Unload releases the cache and switches caching off.
   EXPECT_EQ(descriptions().size(), 4u);
-  cache::reset_flags_for_tests();
-  cache::release_all();
+  ASSERT_EQ(company_type_cache::size(), 4u);
+  DB_UnLoadDataBaseDll(false);
   EXPECT_EQ(company_type_cache::size(), 0u);
+  EXPECT_FALSE(DB_SetCache(DB_CACHE_QUERY, DB_CACHE_COMPANY_TYPES));
+}
+
+// A cache that holds only what was added since it was last cleared is not the
+// list: the list reads the database until a list has filled the cache.
+TEST_P(CompanyTypeOps, AnAddToAnUnfilledCacheDoesNotAnswerTheList) {
+  add_three();
+  ASSERT_TRUE(cache_switch_on());
+  std::size_t stored = 3;
+  const std::vector<NamedOp> starts = {
+      {"never filled", [] {}},
+      {"flushed", [&stored] {
+         ASSERT_EQ(descriptions().size(), stored);
+         ASSERT_TRUE(DB_SetCache(DB_CACHE_FLUSH, DB_CACHE_COMPANY_TYPES));
+       }},
+      {"failed refresh", [&stored] {
+         ASSERT_EQ(descriptions().size(), stored);
+         control_testing::fail_execute(kCompanyTypeClsid, 4, 5, "locked");
+         ASSERT_TRUE(DB_SetCache(DB_CACHE_REFRESH, DB_CACHE_COMPANY_TYPES));
+         control_testing::clear();
+       }},
+  };
+  for (const NamedOp& start : starts) {
+    SCOPED_TRACE(start.name);
+    start.run();
+    ASSERT_EQ(company_type_cache::size(), 0u);
+    const CompanyTypeDBEnt added = make_type("N" + std::to_string(stored), "new");
+    DB_AddNewCompanyType(&added);
+    ++stored;
+    EXPECT_EQ(descriptions().size(), stored);
+    // That list filled the cache: the next one is answered from it, with the
+    // types added since.
+    const CompanyTypeDBEnt later = make_type("L" + std::to_string(stored), "later");
+    DB_AddNewCompanyType(&later);
+    ++stored;
+    control_testing::fail_creation(kCompanyTypeClsid, -1);
+    EXPECT_EQ(descriptions().size(), stored);
+    control_testing::clear();
+  }
 }
 
 // Codes equal without regard to case share one entry; the first one stays.
@@ -405,6 +445,48 @@ TEST_P(CompanyTypeOps, FindMatchesTheCodeExactly) {
     DB_FindCompanyTypeDescr("", descr);
     EXPECT_STREQ(descr, "");
   }
+}
+
+// The empty code names no type: nothing depends on it and a replace of it
+// throws without retyping the companies that have no type.
+TEST_P(CompanyTypeOps, TheEmptyCodeHasNoDependentsAndCannotBeReplaced) {
+  CompanyTypeDBEnt target = make_type("T", "a type");
+  DB_AddNewCompanyType(&target);
+  CompanyDBEnt untyped = make_company("Untyped");
+  DB_AddNewCompany(&untyped);
+  CompanyTypeDBEnt empty = make_type("", "");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&empty));
+  expect_throws([&] { DB_ReplaceCompanyType(&empty, "T"); },
+                {"Company Types", 4, "companyTypeObject->Replace(code)", kAnyMessage});
+  CompanyDBEnt back = untyped;
+  ASSERT_EQ(DB_GetCompany(&back), 1);
+  EXPECT_STREQ(back.type, "");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&target));
+}
+
+TEST_P(CompanyTypeOps, StoreFailuresInDependentsAndReplaceAreSafe) {
+  const CompanyTypeDBEnt unused = make_type("UNUSED", "no company");
+  DB_AddNewCompanyType(&unused);
+  CompanyTypeDBEnt used = make_type("USED", "one company");
+  DB_AddNewCompanyType(&used);
+  CompanyDBEnt c = make_company("Typed");
+  PT_SET(c.type, "USED");
+  DB_AddNewCompany(&c);
+
+  CompanyTypeDBEnt probe = unused;
+  control_testing::fail_statement("zv_company", "planned read failure");
+  EXPECT_TRUE(DB_CompanyTypeHasDependents(&probe));
+  control_testing::clear();
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&probe));
+
+  control_testing::fail_statement("zv_company", "planned failure after the rewrite", true);
+  expect_throws([&] { DB_ReplaceCompanyType(&used, "UNUSED"); },
+                {"Company Types", 5, "companyTypeObject->Replace(code)", kAnyMessage});
+  control_testing::clear();
+  CompanyDBEnt back = c;
+  ASSERT_EQ(DB_GetCompany(&back), 1);
+  EXPECT_STREQ(back.type, "USED");
+  EXPECT_FALSE(DB_CompanyTypeHasDependents(&probe));
 }
 
 ZURAV_INSTANTIATE_STORES(CompanyTypeOps);

@@ -351,6 +351,17 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   DB_DeletePerson(&p);
 }
 
+TEST_P(PersonOps, TheNullPersonKeyCannotBeReplaced) {
+  PersonDBEnt target = make_person("Target", nullptr);
+  DB_AddNewPerson(&target);
+  PersonDBEnt none;
+  DB_InitPersonEnt(&none);
+  ASSERT_EQ(none.id, 0);
+  EXPECT_EQ(DB_PersonHasDependents(&none), 0);
+  expect_throws([&] { DB_PersonReplacePerson(&none, target.id, target.pubId); },
+                {"Person", 4, "personObject->Replace(newPersonID, newPersonPubID)", kAnyMessage});
+}
+
 ZURAV_INSTANTIATE_STORES(PersonOps);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -425,10 +426,19 @@ TEST(RoleRecords, SortDesignerByNameThenFirstName) {
   }
 }
 
-// The vector Free functions release records of every size the family makes;
-// AddressSanitizer reports a mismatch or a leak if they do not.
+// The New functions make initialised records of each role's size, and the
+// Free functions release every size the family makes; the lists are checked
+// before they are freed (AddressSanitizer also reports a mismatch or a leak).
+template <class Role>
+void expect_fresh_tail(const Role* rec) {
+  EXPECT_EQ(rec->workspace, 0);
+  EXPECT_EQ(rec->next, nullptr);
+}
+
 TEST(RecordLists, FreeCompanyListReleasesRoleSizedRecords) {
   std::vector<CompanyDBEnt*> list;
+  std::vector<const OwnerDBEnt*> owners;
+  std::vector<const CustomerDBEnt*> customers;
   for (int i = 0; i < 5; ++i) {
     if (i % 3 == 0) {
       CompanyDBEnt* c = nullptr;
@@ -437,13 +447,29 @@ TEST(RecordLists, FreeCompanyListReleasesRoleSizedRecords) {
     } else if (i % 3 == 1) {
       OwnerDBEnt* o = nullptr;
       DB_NewOwnerEnt(&o);
+      ASSERT_NE(o, nullptr);
+      owners.push_back(o);
       list.push_back(&o->company);
     } else {
       CustomerDBEnt* c = nullptr;
       DB_NewCustomerEnt(&c);
+      ASSERT_NE(c, nullptr);
+      customers.push_back(c);
       list.push_back(&c->company);
     }
   }
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(std::set<CompanyDBEnt*>(list.begin(), list.end()).size(), 5u) << "five records";
+  for (const CompanyDBEnt* c : list) {
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->id, 0);
+    EXPECT_EQ(c->flags, COMPANY_FLAGS_DEFAULT);
+    EXPECT_STREQ(c->name, "");
+  }
+  EXPECT_EQ(owners.size(), 2u);
+  EXPECT_EQ(customers.size(), 1u);
+  for (const OwnerDBEnt* o : owners) expect_fresh_tail(o);
+  for (const CustomerDBEnt* c : customers) expect_fresh_tail(c);
   DB_FreeCompanyEntList(list);
   EXPECT_TRUE(list.empty());
 }
@@ -452,20 +478,50 @@ TEST(RecordLists, FreePersonListReleasesRoleSizedRecords) {
   std::vector<PersonDBEnt*> list;
   PersonDBEnt* p = nullptr;
   DB_NewPersonEnt(p);
+  ASSERT_NE(p, nullptr);
   list.push_back(p);
   DesignerDBEnt* d = nullptr;
   DB_NewDesignerEnt(&d);
+  ASSERT_NE(d, nullptr);
   list.push_back(&d->person);
   SalesPersonDBEnt* s = nullptr;
   DB_NewSalesPersonEnt(&s);
+  ASSERT_NE(s, nullptr);
   list.push_back(&s->person);
+  for (const PersonDBEnt* person : list) {
+    EXPECT_EQ(person->id, 0);
+    EXPECT_EQ(person->companyId, 0);
+    EXPECT_STREQ(person->name, "");
+  }
+  expect_fresh_tail(d);
+  expect_fresh_tail(s);
+  EXPECT_EQ(d->company.flags, COMPANY_FLAGS_DEFAULT);
+  EXPECT_EQ(s->company.flags, COMPANY_FLAGS_DEFAULT);
   DB_FreePersonEntList(list);
   EXPECT_TRUE(list.empty());
 
   std::vector<CompanyTypeDBEnt*> types(3, nullptr);
   for (CompanyTypeDBEnt*& t : types) DB_NewCompanyTypeEnt(t);
+  EXPECT_EQ(std::set<CompanyTypeDBEnt*>(types.begin(), types.end()).size(), 3u);
+  for (const CompanyTypeDBEnt* t : types) {
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->code, "");
+    EXPECT_STREQ(t->description, "");
+  }
   DB_FreeCompanyTypeList(types);
   EXPECT_TRUE(types.empty());
+}
+
+// Counts the records of a linked list and checks each is a fresh one.
+template <class Role>
+int fresh_chain_length(const Role* head) {
+  int n = 0;
+  for (const Role* r = head; r != nullptr; r = r->next) {
+    EXPECT_EQ(r->workspace, 0);
+    EXPECT_EQ(r->company.flags, COMPANY_FLAGS_DEFAULT);
+    ++n;
+  }
+  return n;
 }
 
 TEST(RecordLists, FreeLinkedListsFollowNext) {
@@ -473,18 +529,24 @@ TEST(RecordLists, FreeLinkedListsFollowNext) {
   for (int i = 0; i < 3; ++i) {
     CustomerDBEnt* c = nullptr;
     DB_NewCustomerEnt(&c);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->next, nullptr);
     c->next = head;
     head = c;
   }
+  EXPECT_EQ(fresh_chain_length(head), 3);
   DB_FreeCustomerEntList(head);
 
   DesignerDBEnt* designers = nullptr;
   for (int i = 0; i < 3; ++i) {
     DesignerDBEnt* d = nullptr;
     DB_NewDesignerEnt(&d);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->next, nullptr);
     d->next = designers;
     designers = d;
   }
+  EXPECT_EQ(fresh_chain_length(designers), 3);
   DB_FreeDesignerEntList(designers);
 
   DB_FreeOwnerEntList(nullptr);
