@@ -107,6 +107,12 @@ TEST_P(EntityConformance, AMissingKeyIsNotFoundAndChangesNothing) {
   } else {
     EXPECT_NO_THROW(t.set(missing));
     EXPECT_NO_THROW(t.remove(missing));
+    // The same for 11 answered by the control itself.
+    control_testing::fail_execute(entity().cls.clsid(), ACTION_UPDATE, STATUS_NO_ROW, "no row");
+    EXPECT_NO_THROW(t.set(missing));
+    control_testing::fail_execute(entity().cls.clsid(), ACTION_DELETE, STATUS_NO_ROW, "no row");
+    EXPECT_NO_THROW(t.remove(missing));
+    control_testing::clear();
   }
   // The other row is untouched.
   void* read = record();

@@ -131,22 +131,6 @@ TEST_P(CompanyOps, LifecycleWithALinkedPerson) {
   EXPECT_TRUE(all.empty());
 }
 
-TEST_P(CompanyOps, MissingCompanyIsNotFoundOrAnError) {
-  CompanyDBEnt absent = make_company("Nobody");
-  absent.id = 4242;
-  absent.pubId = 4343;
-  absent.flags = 0x77;
-  CompanyDBEnt before;
-  std::memcpy(&before, &absent, sizeof absent);
-  EXPECT_EQ(DB_GetCompany(&absent), 0);
-  EXPECT_EQ(std::memcmp(&absent, &before, sizeof absent), 0) << "the record is left as it was";
-
-  expect_throws([&] { DB_SetCompany(&absent); },
-                {"Company", 11, "companyObject->Execute(ACTION_UPDATE)", kAnyMessage});
-  expect_throws([&] { DB_DeleteCompany(&absent); },
-                {"Company", 11, "companyObject->Execute(ACTION_DELETE)", kAnyMessage});
-}
-
 std::string repeated(const char* piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -344,25 +328,7 @@ TEST_P(CompanyOps, ListByRoleAppendsRecordsOfTheRoleSize) {
   DB_DeleteCompany(&b);
 }
 
-TEST_P(CompanyOps, BadArgumentsAreRefusedBeforeAnyObjectIsMade) {
-  const std::string null_record = "the company record is null";
-  const std::vector<std::pair<NamedOp, Expected>> cases = {
-      {{"get", [] { DB_GetCompany(nullptr); }},
-       {"Company", 204, "DB_GetCompany", null_record}},
-      {{"set", [] { DB_SetCompany(nullptr); }}, {"Company", 204, "DB_SetCompany", null_record}},
-      {{"delete", [] { DB_DeleteCompany(nullptr); }},
-       {"Company", 204, "DB_DeleteCompany", null_record}},
-      {{"add", [] { DB_AddNewCompany(nullptr); }},
-       {"Company", 204, "DB_AddNewCompany", null_record}},
-      {{"dependents", [] { DB_CompanyHasDependents(nullptr); }},
-       {"Company", 204, "DB_CompanyHasDependents", null_record}},
-      {{"replace", [] { DB_CompanyReplaceCompany(nullptr, 1, 2); }},
-       {"Company", 204, "DB_CompanyReplaceCompany", null_record}},
-  };
-  for (const auto& [op, want] : cases) {
-    SCOPED_TRACE(op.name);
-    expect_throws(op.run, want);
-  }
+TEST_P(CompanyOps, UnknownRolesAreRefusedBeforeAnyObjectIsMade) {
   for (int role : {3, -1}) {
     SCOPED_TRACE(role);
     std::vector<CompanyDBEnt*> list;
@@ -373,38 +339,16 @@ TEST_P(CompanyOps, BadArgumentsAreRefusedBeforeAnyObjectIsMade) {
   }
 }
 
-TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
+// The failures every entity class shares are in the conformance suite; these
+// are the company's own: role-sized lists fail whole, and the insert takes 11.
+TEST_P(CompanyOps, RoleListsFailWholeAndTheInsertTakesNoRow) {
   CompanyDBEnt c = make_company("Faulty");
   DB_AddNewCompany(&c);
   std::vector<CompanyDBEnt*> list;
-
-  expect_frame_faults(
-      {{"get", [&] { DB_GetCompany(&c); }},
-       {"set", [&] { DB_SetCompany(&c); }},
-       {"delete", [&] { DB_DeleteCompany(&c); }},
-       {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
-       {"dependents", [&] { DB_CompanyHasDependents(&c); }},
-       {"replace", [&] { DB_CompanyReplaceCompany(&c, c.id, c.pubId); }},
-       {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleCompany); }}},
-      kCompanyClsid, "Company", "dbCompany->CreateDispatch");
-  EXPECT_TRUE(list.empty());
-
   const std::vector<ExecuteCase> execute_cases = {
-      {4, 4, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
-      {4, 5, {"get", [&] { DB_GetCompany(&c); }}, "companyObject->Execute(ACTION_SELECT)"},
-      {2, 4, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
-      {2, 5, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
-      {2, 11, {"set", [&] { DB_SetCompany(&c); }}, "companyObject->Execute(ACTION_UPDATE)"},
-      {3, 4, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
-      {3, 5, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
-      {3, 11, {"delete", [&] { DB_DeleteCompany(&c); }}, "companyObject->Execute(ACTION_DELETE)"},
-      {1, 4, {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
-       "companyObject->Execute(ACTION_INSERT)"},
-      {1, 5, {"add", [&] { CompanyDBEnt n = c; DB_AddNewCompany(&n); }},
-       "companyObject->Execute(ACTION_INSERT)"},
       {4, 4, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleOwner); }},
        "companyObject->Execute(ACTION_SELECT)"},
-      {4, 5, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleOwner); }},
+      {4, 5, {"list", [&] { DB_GetAllCompanies(list, eCompanyRoleCustomer); }},
        "companyObject->Execute(ACTION_SELECT)"},
   };
   expect_execute_failures(execute_cases, kCompanyClsid, "Company");
@@ -412,6 +356,8 @@ TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
 
   // A failing Next: 4 whatever it answered, and the list as it was.
   control_testing::clear();
+  CompanyDBEnt second = make_company("Second");
+  DB_AddNewCompany(&second);
   control_testing::fail_next(kCompanyClsid, 4, "next failed");
   CompanyDBEnt* kept = nullptr;
   DB_NewCompanyEnt(kept);
@@ -422,38 +368,11 @@ TEST_P(CompanyOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   EXPECT_EQ(list[0], kept);
   DB_FreeCompanyEntList(list);
 
-  // Replace: any nonzero result.
-  control_testing::clear();
-  control_testing::fail_method(kCompanyClsid, contract::company::Replace.id, 5, "replace failed");
-  expect_throws([&] { DB_CompanyReplaceCompany(&c, 1, 2); },
-                {"Company", 5, "companyObject->Replace(newBoardID, newCompanyPubID)",
-                 "replace failed"});
-
   // Insert treats 11 as success and reads the key back.
   control_testing::clear();
   control_testing::fail_execute(kCompanyClsid, 1, 11, "");
   CompanyDBEnt n = c;
   EXPECT_NO_THROW(DB_AddNewCompany(&n));
-  control_testing::clear();
-  DB_DeleteCompany(&c);
-}
-
-TEST_P(CompanyOps, DependentsQueryTakesAnyNonzeroValue) {
-  CompanyDBEnt c = make_company("Dependents");
-  DB_AddNewCompany(&c);
-  for (int32_t value : {1, 7, -1}) {
-    SCOPED_TRACE(value);
-    control_testing::fail_method(kCompanyClsid, contract::company::HasDependents.id, value, "");
-    EXPECT_EQ(DB_CompanyHasDependents(&c), 1);
-  }
-  control_testing::clear();
-  EXPECT_EQ(DB_CompanyHasDependents(&c), 0);
-
-  // A failure of the automation layer reaches the caller as it is.
-  control_testing::remove_member(kCompanyClsid, contract::company::HasDependents.id);
-  const long live = control_testing::live_objects();
-  EXPECT_THROW(DB_CompanyHasDependents(&c), CDispatchException);
-  EXPECT_EQ(control_testing::live_objects(), live);
   control_testing::clear();
   DB_DeleteCompany(&c);
 }

@@ -86,17 +86,6 @@ TEST_P(CompanyTypeOps, LifecycleWithACompanyOfTheType) {
   EXPECT_STREQ(absent.description, "left alone");
 }
 
-TEST_P(CompanyTypeOps, UpdateAndDeleteOfAMissingCodeAreNotErrors) {
-  const CompanyTypeDBEnt missing = make_type("NONE", "nothing");
-  EXPECT_NO_THROW(DB_SetCompanyType(&missing));
-  EXPECT_NO_THROW(DB_DeleteCompanyType(&missing));
-  // The same for 11 answered by the control's fault plan.
-  control_testing::fail_execute(kCompanyTypeClsid, 2, 11, "no row");
-  EXPECT_NO_THROW(DB_SetCompanyType(&missing));
-  control_testing::fail_execute(kCompanyTypeClsid, 3, 11, "no row");
-  EXPECT_NO_THROW(DB_DeleteCompanyType(&missing));
-}
-
 TEST_P(CompanyTypeOps, TextsAreCutAndAwkwardOnesRoundTrip) {
   CompanyTypeDBEnt t = make_type("LONG", "x");
   insert_behind_the_cache(t);
@@ -130,93 +119,29 @@ TEST_P(CompanyTypeOps, TextsAreCutAndAwkwardOnesRoundTrip) {
   }
 }
 
-TEST_P(CompanyTypeOps, BadArgumentsAreRefused) {
-  const std::string null_record = "the company type record is null";
+TEST_P(CompanyTypeOps, ANullNewCodeIsRefused) {
   CompanyTypeDBEnt t = make_type("X", "y");
-  const std::vector<std::pair<NamedOp, Expected>> cases = {
-      {{"get", [] { DB_GetCompanyType(nullptr); }},
-       {"Company Types", 204, "DB_GetCompanyType", null_record}},
-      {{"add", [] { DB_AddNewCompanyType(nullptr); }},
-       {"Company Types", 204, "DB_AddNewCompanyType", null_record}},
-      {{"set", [] { DB_SetCompanyType(nullptr); }},
-       {"Company Types", 204, "DB_SetCompanyType", null_record}},
-      {{"delete", [] { DB_DeleteCompanyType(nullptr); }},
-       {"Company Types", 204, "DB_DeleteCompanyType", null_record}},
-      {{"dependents", [] { DB_CompanyTypeHasDependents(nullptr); }},
-       {"Company Types", 204, "DB_CompanyTypeHasDependents", null_record}},
-      {{"replace", [] { DB_ReplaceCompanyType(nullptr, "N"); }},
-       {"Company Types", 204, "DB_ReplaceCompanyType", null_record}},
-      {{"replace with no code", [&] { DB_ReplaceCompanyType(&t, nullptr); }},
-       {"Company Types", 204, "DB_ReplaceCompanyType", "the new code is null"}},
-  };
-  for (const auto& [op, want] : cases) {
-    SCOPED_TRACE(op.name);
-    expect_throws(op.run, want);
-  }
-
+  expect_throws([&] { DB_ReplaceCompanyType(&t, nullptr); },
+                {"Company Types", 204, "DB_ReplaceCompanyType", "the new code is null"});
   char descr[41] = "junk";
   DB_FindCompanyTypeDescr(nullptr, descr);
   EXPECT_STREQ(descr, "");
   DB_FindCompanyTypeDescr("X", nullptr);
 }
 
-TEST_P(CompanyTypeOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
+// The failures every entity class shares are in the conformance suite; the
+// find of a description is the company type's own.
+TEST_P(CompanyTypeOps, AFailedFindThrowsAndReleasesEverything) {
   CompanyTypeDBEnt t = make_type("FT", "faulty");
   DB_AddNewCompanyType(&t);
-  std::vector<CompanyTypeDBEnt*> list;
   char descr[41];
-
-  expect_frame_faults(
-      {{"get", [&] { DB_GetCompanyType(&t); }},
-       {"add", [&] { DB_AddNewCompanyType(&t); }},
-       {"set", [&] { DB_SetCompanyType(&t); }},
-       {"delete", [&] { DB_DeleteCompanyType(&t); }},
-       {"dependents", [&] { DB_CompanyTypeHasDependents(&t); }},
-       {"replace", [&] { DB_ReplaceCompanyType(&t, "FT2"); }},
-       {"list", [&] { DB_GetAllCompanyTypes(nullptr, list); }},
-       {"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }}},
-      kCompanyTypeClsid, "Company Types", "dbCompanyTypes->CreateDispatch");
-  EXPECT_TRUE(list.empty());
-
+  expect_frame_faults({{"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }}},
+                      kCompanyTypeClsid, "Company Types", "dbCompanyTypes->CreateDispatch");
   const std::vector<ExecuteCase> execute_cases = {
-      {4, 4, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
-      {4, 5, {"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
-      {1, 4, {"add", [&] { DB_AddNewCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_INSERT)"},
-      {1, 5, {"add", [&] { DB_AddNewCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_INSERT)"},
-      {2, 4, {"set", [&] { DB_SetCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_UPDATE)"},
-      {2, 5, {"set", [&] { DB_SetCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_UPDATE)"},
-      {3, 4, {"delete", [&] { DB_DeleteCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_DELETE)"},
-      {3, 5, {"delete", [&] { DB_DeleteCompanyType(&t); }},
-       "companyTypeObject->Execute(ACTION_DELETE)"},
-      {4, 4, {"list", [&] { DB_GetAllCompanyTypes(nullptr, list); }},
-       "companyTypeCtrl->Execute(ACTION_SELECT)"},
       {4, 5, {"find", [&] { DB_FindCompanyTypeDescr("FT", descr); }},
        "companyTypeCtrl->Execute(ACTION_SELECT)"},
   };
   expect_execute_failures(execute_cases, kCompanyTypeClsid, "Company Types");
-  EXPECT_TRUE(list.empty());
-
-  control_testing::clear();
-  control_testing::fail_next(kCompanyTypeClsid, 4, "next failed");
-  expect_throws([&] { DB_GetAllCompanyTypes(nullptr, list); },
-                {"Company Types", 4, "companyTypeCtrl->Next()", "next failed"});
-  EXPECT_TRUE(list.empty());
-
-  control_testing::clear();
-  control_testing::fail_method(kCompanyTypeClsid, contract::company_type::Replace.id, 5, "in use");
-  expect_throws([&] { DB_ReplaceCompanyType(&t, "FT2"); },
-                {"Company Types", 5, "companyTypeObject->Replace(code)", "in use"});
-
-  // A failure of the automation layer in the dependency query becomes 4.
-  control_testing::clear();
-  control_testing::remove_member(kCompanyTypeClsid, contract::company_type::HasDependents.id);
-  expect_throws([&] { DB_CompanyTypeHasDependents(&t); },
-                {"Company Types", 4, "companyTypeObject->HasDependents()", ""});
   control_testing::clear();
 }
 

@@ -155,21 +155,6 @@ TEST_P(PersonOps, LifecycleAndTheCompanyRead) {
   EXPECT_EQ(std::memcmp(&gone, &anna, sizeof gone), 0) << "the record is left as it was";
 }
 
-TEST_P(PersonOps, MissingPersonIsNotFoundOrAnError) {
-  PersonDBEnt absent = make_person("Nobody", nullptr);
-  absent.id = 5151;
-  absent.pubId = 5252;
-  DesignerDBEnt d = keyed_role_record<DesignerDBEnt>(absent);
-  DesignerDBEnt before;
-  std::memcpy(&before, &d, sizeof d);
-  EXPECT_EQ(DB_GetPerson(&d.person, ePersonRoleDesigner, true), 0);
-  EXPECT_EQ(std::memcmp(&d, &before, sizeof d), 0);
-  expect_throws([&] { DB_SetPerson(&absent); },
-                {"Person", 11, "personObject->Execute(ACTION_UPDATE)", kAnyMessage});
-  expect_throws([&] { DB_DeletePerson(&absent); },
-                {"Person", 11, "personObject->Execute(ACTION_DELETE)", kAnyMessage});
-}
-
 TEST_P(PersonOps, ListAppendsRoleSizedRecordsWithTheirCompanies) {
   PersonDBEnt linked = make_person("Linked", &acme_);
   PersonDBEnt lone = make_person("Lone", nullptr);
@@ -248,25 +233,7 @@ TEST_P(PersonOps, TextsAreCutAndAwkwardOnesRoundTrip) {
   DB_DeletePerson(&p);
 }
 
-TEST_P(PersonOps, BadArgumentsAreRefused) {
-  const std::string null_record = "the person record is null";
-  const std::vector<std::pair<NamedOp, Expected>> cases = {
-      {{"get", [] { DB_GetPerson(nullptr, ePersonRolePerson, false); }},
-       {"Person", 204, "DB_GetPerson", null_record}},
-      {{"set", [] { DB_SetPerson(nullptr); }}, {"Person", 204, "DB_SetPerson", null_record}},
-      {{"delete", [] { DB_DeletePerson(nullptr); }},
-       {"Person", 204, "DB_DeletePerson", null_record}},
-      {{"add", [] { DB_AddNewPerson(nullptr); }},
-       {"Person", 204, "DB_AddNewPerson", null_record}},
-      {{"dependents", [] { DB_PersonHasDependents(nullptr); }},
-       {"Person", 204, "DB_PersonHasDependents", null_record}},
-      {{"replace", [] { DB_PersonReplacePerson(nullptr, 1, 2); }},
-       {"Person", 204, "DB_PersonReplacePerson", null_record}},
-  };
-  for (const auto& [op, want] : cases) {
-    SCOPED_TRACE(op.name);
-    expect_throws(op.run, want);
-  }
+TEST_P(PersonOps, UnknownRolesAreRefused) {
   PersonDBEnt p = make_person("Role", nullptr);
   for (int role : {3, -1}) {
     SCOPED_TRACE(role);
@@ -281,7 +248,10 @@ TEST_P(PersonOps, BadArgumentsAreRefused) {
   }
 }
 
-TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
+// The failures every entity class shares are in the conformance suite; these
+// are the reads of designers and salespersons with their company, and the
+// insert that takes 11.
+TEST_P(PersonOps, ReadsWithTheCompanyFailWholeAndTheInsertTakesNoRow) {
   PersonDBEnt p = make_person("Faulty", &acme_);
   DB_AddNewPerson(&p);
   DesignerDBEnt d = keyed_role_record<DesignerDBEnt>(p);
@@ -289,11 +259,6 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
 
   expect_frame_faults(
       {{"get", [&] { DB_GetPerson(&d.person, ePersonRoleDesigner, true); }},
-       {"set", [&] { DB_SetPerson(&p); }},
-       {"delete", [&] { DB_DeletePerson(&p); }},
-       {"add", [&] { PersonDBEnt n = p; DB_AddNewPerson(&n); }},
-       {"dependents", [&] { DB_PersonHasDependents(&p); }},
-       {"replace", [&] { DB_PersonReplacePerson(&p, p.id, p.pubId); }},
        {"list", [&] { DB_GetAllPersons(list, ePersonRoleDesigner, true); }}},
       kPersonClsid, "Person", "dbPerson->CreateDispatch");
   EXPECT_TRUE(list.empty());
@@ -301,21 +266,7 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
   const std::vector<ExecuteCase> execute_cases = {
       {4, 4, {"get", [&] { DB_GetPerson(&d.person, ePersonRoleDesigner, true); }},
        "personObject->Execute(ACTION_SELECT)"},
-      {4, 5, {"get", [&] { DB_GetPerson(&d.person, ePersonRolePerson, false); }},
-       "personObject->Execute(ACTION_SELECT)"},
-      {2, 4, {"set", [&] { DB_SetPerson(&p); }}, "personObject->Execute(ACTION_UPDATE)"},
-      {2, 5, {"set", [&] { DB_SetPerson(&p); }}, "personObject->Execute(ACTION_UPDATE)"},
-      {2, 11, {"set", [&] { DB_SetPerson(&p); }}, "personObject->Execute(ACTION_UPDATE)"},
-      {3, 4, {"delete", [&] { DB_DeletePerson(&p); }}, "personObject->Execute(ACTION_DELETE)"},
-      {3, 5, {"delete", [&] { DB_DeletePerson(&p); }}, "personObject->Execute(ACTION_DELETE)"},
-      {3, 11, {"delete", [&] { DB_DeletePerson(&p); }}, "personObject->Execute(ACTION_DELETE)"},
-      {1, 4, {"add", [&] { PersonDBEnt n = p; DB_AddNewPerson(&n); }},
-       "personObject->Execute(ACTION_INSERT)"},
-      {1, 5, {"add", [&] { PersonDBEnt n = p; DB_AddNewPerson(&n); }},
-       "personObject->Execute(ACTION_INSERT)"},
-      {4, 4, {"list", [&] { DB_GetAllPersons(list, ePersonRoleSalesPerson, true); }},
-       "personObject->Execute(ACTION_SELECT)"},
-      {4, 5, {"list", [&] { DB_GetAllPersons(list, ePersonRolePerson, false); }},
+      {4, 5, {"list", [&] { DB_GetAllPersons(list, ePersonRoleSalesPerson, true); }},
        "personObject->Execute(ACTION_SELECT)"},
   };
   expect_execute_failures(execute_cases, kPersonClsid, "Person");
@@ -323,31 +274,19 @@ TEST_P(PersonOps, EveryFailurePathThrowsTheStatusAndReleasesEverything) {
 
   // A failing Next after a row with its company was read.
   control_testing::clear();
+  PersonDBEnt second = make_person("Second", &acme_);
+  DB_AddNewPerson(&second);
   control_testing::fail_next(kPersonClsid, 4, "next failed");
   expect_throws([&] { DB_GetAllPersons(list, ePersonRoleDesigner, true); },
                 {"Person", 4, "personObject->Next()", "next failed"});
   EXPECT_TRUE(list.empty());
-
-  control_testing::clear();
-  control_testing::fail_method(kPersonClsid, contract::person::Replace.id, 4, "replace failed");
-  expect_throws([&] { DB_PersonReplacePerson(&p, 1, 2); },
-                {"Person", 4, "personObject->Replace(newPersonID, newPersonPubID)",
-                 "replace failed"});
 
   // The insert does not examine 11 and reads the key back.
   control_testing::clear();
   control_testing::fail_execute(kPersonClsid, 1, 11, "");
   PersonDBEnt n = p;
   EXPECT_NO_THROW(DB_AddNewPerson(&n));
-
-  // The dependents value: any nonzero value is 1.
-  for (int32_t value : {1, 9, -4}) {
-    SCOPED_TRACE(value);
-    control_testing::fail_method(kPersonClsid, contract::person::HasDependents.id, value, "");
-    EXPECT_EQ(DB_PersonHasDependents(&p), 1);
-  }
   control_testing::clear();
-  EXPECT_EQ(DB_PersonHasDependents(&p), 0);
   DB_DeletePerson(&p);
 }
 
