@@ -9,14 +9,17 @@
 namespace zurav::control::test {
 namespace {
 
-// ICompany dispatch ids.
-constexpr DISPID kPubId = 1, kId = 2, kNumber = 3, kName = 4, kCity = 8, kZip = 10,
-                 kCategory = 14, kType = 15;
-// ICompanyType.
-constexpr DISPID kCode = 9, kDescription = 10;
-// IPerson.
-constexpr DISPID kPPubId = 9, kPId = 10, kPCompanyPubId = 11, kPCompanyId = 12, kPName = 13,
-                 kPFirstName = 14, kPCompany = 18;
+namespace co = contract::company;
+namespace ct = contract::company_type;
+namespace pe = contract::person;
+// The members the tests use, by their descriptions.
+constexpr DISPID kPubId = co::PubId.id, kId = co::Id.id, kNumber = co::Number.id,
+                 kName = co::Name.id, kCity = co::City.id, kZip = co::Zip.id,
+                 kCategory = co::Category.id, kType = co::Type.id;
+constexpr DISPID kCode = ct::Code.id, kDescription = ct::Description.id;
+constexpr DISPID kPPubId = pe::PubId.id, kPId = pe::Id.id, kPCompanyPubId = pe::CompanyPubId.id,
+                 kPCompanyId = pe::CompanyId.id, kPName = pe::Name.id,
+                 kPFirstName = pe::FirstName.id, kPCompany = pe::Company.id;
 
 class EntityTest : public LoggedInTest {
  protected:

@@ -8,18 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "contract/classes.h"
 #include "support/site_fixture.h"
 #include "utf.h"
 #include "zurav/automation.h"
 
 namespace zurav::control::test {
 
-constexpr const char* kMainControl = "{B64EF938-51EA-11D1-AFA2-0060976A10C1}";
-constexpr const char* kLogin = "{FF40D44C-88C7-11D4-8164-0050DA63D684}";
-constexpr const char* kConnection = "{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}";
-constexpr const char* kCompany = "{7AA92644-2F3F-4F34-8BF7-5194E500BA18}";
-constexpr const char* kCompanyType = "{7A1C403F-ED4E-4DE2-A450-8860588782F9}";
-constexpr const char* kPerson = "{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}";
+constexpr const char* kMainControl = contract::main_control::kClass.clsid;
+constexpr const char* kLogin = contract::login::kClass.clsid;
+constexpr const char* kConnection = contract::connection::kClass.clsid;
+constexpr const char* kCompany = contract::company::kClass.clsid;
+constexpr const char* kCompanyType = contract::company_type::kClass.clsid;
+constexpr const char* kPerson = contract::person::kClass.clsid;
 
 // Argument builders. The argument list owns what they make.
 inline VARIANT I2(int16_t v) { VARIANT a; VariantInit(&a); a.vt = VT_I2; a.iVal = v; return a; }
@@ -135,7 +136,9 @@ class Obj {
 // A login that VerifyLogin accepted with the site's credentials.
 inline Obj verified_login(const testing::TempSite& site) {
   Obj login(kLogin);
-  EXPECT_EQ(login.number(2, {Text(site.login_name()), Text(site.login_key())}), 0);
+  EXPECT_EQ(login.number(contract::login::VerifyLogin.id,
+                         {Text(site.login_name()), Text(site.login_key())}),
+            0);
   return login;
 }
 
@@ -158,10 +161,20 @@ class LoggedInTest : public zurav::testing::StoreTest {
 struct Ids {
   DISPID execute, error_text, reset, next, login, has_dependents, replace;
 };
-constexpr Ids kCompanyIds{17, 18, 19, 20, 23, 26, 27};
-constexpr Ids kCompanyTypeIds{1, 2, 3, 4, 7, 11, 12};
-constexpr Ids kPersonIds{1, 2, 3, 4, 7, 19, 20};
-constexpr DISPID kConnectionProperty = 100;
+constexpr Ids kCompanyIds{contract::company::Execute.id,       contract::company::ErrorText.id,
+                          contract::company::Reset.id,         contract::company::Next.id,
+                          contract::company::Login.id,         contract::company::HasDependents.id,
+                          contract::company::Replace.id};
+constexpr Ids kCompanyTypeIds{
+    contract::company_type::Execute.id,       contract::company_type::ErrorText.id,
+    contract::company_type::Reset.id,         contract::company_type::Next.id,
+    contract::company_type::Login.id,         contract::company_type::HasDependents.id,
+    contract::company_type::Replace.id};
+constexpr Ids kPersonIds{contract::person::Execute.id,       contract::person::ErrorText.id,
+                         contract::person::Reset.id,         contract::person::Next.id,
+                         contract::person::Login.id,         contract::person::HasDependents.id,
+                         contract::person::Replace.id};
+constexpr DISPID kConnectionProperty = contract::kOwnConnectionId;
 
 // An entity object, reset, with Login put.
 inline Obj entity(const char* clsid, const Ids& ids, IDispatch* login) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/classes.h"
 #include "control/control_test_support.h"
 #include "settings/location.h"
 #include "control/site.h"
@@ -29,9 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr DISPID kCompanyPubId = 1;
-constexpr DISPID kCompanyId = 2;
-constexpr DISPID kCompanyName = 4;
+constexpr DISPID kCompanyPubId = zurav::contract::company::PubId.id;
+constexpr DISPID kCompanyId = zurav::contract::company::Id.id;
+constexpr DISPID kCompanyName = zurav::contract::company::Name.id;
 
 std::pair<std::string, long> library_error() {
   char text[DB_ERROR_TEXT_CAPACITY];

@@ -30,7 +30,7 @@ namespace control_testing = ::zurav::control::testing;
 inline const char* const kCompanyClsid = kCompany.cls.clsid();
 inline const char* const kCompanyTypeClsid = kCompanyType.cls.clsid();
 inline const char* const kPersonClsid = kPerson.cls.clsid();
-constexpr DISPID kVerifyLogin = 2;
+constexpr DISPID kVerifyLogin = contract::login::VerifyLogin.id;
 
 // One store per run of the test body; caches off and empty around it.
 class PartiesTest : public ::zurav::testing::StoreTest {
