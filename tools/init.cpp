@@ -50,24 +50,6 @@ std::string random_credential() {
 
 bool is_uri(const std::string& location) { return location.find("://") != std::string::npos; }
 
-// Creates the folders of a SQLite file's path, readable by the owner only.
-bool make_parent_folders(const std::string& file, std::string* error) {
-  const auto slash = file.rfind('/');
-  if (slash == std::string::npos || slash == 0) return true;
-  std::string partial;
-  for (std::size_t at = 0; at <= slash;) {
-    const auto next = file.find('/', at);
-    partial = file.substr(0, next);
-    at = next + 1;
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
-
 // A replaced settings file is kept as <path>.old (owner only), so that a site
 // made with its credentials stays reachable.
 bool keep_previous(const std::string& path, std::string* error) {
@@ -164,7 +146,7 @@ int run_init(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zurav init: %s\n", error.c_str());
     return 1;
   }
-  if (!is_uri(database) && !make_parent_folders(database, &error)) {
+  if (!is_uri(database) && !settings::make_parent_folders(database, &error)) {
     std::fprintf(stderr, "zurav init: %s\n", error.c_str());
     return 1;
   }
