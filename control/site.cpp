@@ -258,10 +258,6 @@ std::array<unsigned char, 32> Site::login_digest(std::string_view name,
 }
 
 int32_t Site::verify_login(std::string_view name, std::string_view key) {
-  // The settings file as it is now decides first: a pair verified before
-  // counts only while the file is private and still holds that pair. (The
-  // file is the owner's, like this process: telling a pair that is not the
-  // file's quickly gives away nothing the process cannot read.)
   try {
     load_settings();
   } catch (const SiteError& e) {
@@ -269,6 +265,14 @@ int32_t Site::verify_login(std::string_view name, std::string_view key) {
     set_error(e.code(), std::string("the login cannot be checked: ") + e.what());
     return login_result::kStoreUnavailable;
   }
+  return verify_loaded_login(name, key);
+}
+
+int32_t Site::verify_loaded_login(std::string_view name, std::string_view key) {
+  // The settings file as it is now decides first: a pair verified before
+  // counts only while the file is private and still holds that pair. (The
+  // file is the owner's, like this process: telling a pair that is not the
+  // file's quickly gives away nothing the process cannot read.)
   if (settings_.found && !settings_.owner_only) {
     remembered_.clear();
     set_error(error_code::kSettings,
@@ -331,7 +335,7 @@ int32_t Site::verify_configured_login() {
     return settings_.found && !settings_.owner_only ? login_result::kSettingsNotPrivate
                                                     : login_result::kRefused;
   }
-  const int32_t result = verify_login(name, key);
+  const int32_t result = verify_loaded_login(name, key);
   wipe(name);
   wipe(key);
   return result;

@@ -80,6 +80,8 @@ class Site {
   Site();
   void load_settings();
   std::unique_ptr<store::Connection> open_store();
+  // verify_login once load_settings() has read the file as it is now.
+  int32_t verify_loaded_login(std::string_view name, std::string_view key);
   void read_site(store::Connection& connection);
   void create_site(store::Connection& connection);
   std::array<unsigned char, 32> login_digest(std::string_view name, std::string_view key) const;

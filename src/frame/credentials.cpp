@@ -1,17 +1,18 @@
 #include "frame/credentials.h"
 
-#include "settings/settings.h"
-
 namespace zurav::frame {
 
-bool library_credentials(std::string* name, std::string* key, std::string* error) {
-  // The settings file as it is now; unchanged, it costs no file-system call.
-  const std::shared_ptr<const settings::Snapshot> now = settings::current();
-  if (!now->ok) {
-    if (error) *error = now->error;
-    return false;
+Credentials library_credentials(bool fresh) {
+  Credentials out;
+  if (!fresh) out.from = settings::last_seen();
+  // Unchanged, the file costs one read of its watch and no file-system call.
+  if (out.from == nullptr || !out.from->ok) out.from = settings::current();
+  if (!out.from->ok) {
+    out.error = out.from->error;
+    return out;
   }
-  return settings::credentials(now->settings, name, key, error);
+  out.ok = settings::credentials(out.from->settings, &out.name, &out.key, &out.error);
+  return out;
 }
 
 }  // namespace zurav::frame

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "settings/watch.h"
 
@@ -31,6 +32,27 @@ std::string home_folder(const char* xdg_variable, const char* fallback) {
     base = home + "/" + fallback;
   }
   return base;
+}
+
+// Whether config_path() names `path`, found without building the path: the
+// check of the current settings runs at every login.
+bool is_config_path(const std::string& path) {
+  const char* configured = std::getenv("ZURAV_CONFIG");
+  if (configured != nullptr && *configured != '\0') return path == configured;
+  std::string_view rest(path);
+  const auto take = [&rest](std::string_view part) {
+    if (rest.substr(0, part.size()) != part) return false;
+    rest.remove_prefix(part.size());
+    return true;
+  };
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg != '\0') {
+    if (!take(xdg)) return false;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!take(home != nullptr && *home != '\0' ? home : ".") || !take("/.config")) return false;
+  }
+  return take("/zurav/zurav.conf") && rest.empty();
 }
 
 std::string trim(const std::string& s) {
@@ -207,21 +229,27 @@ bool load(const std::string& path, Settings* out, std::string* error) {
 bool load(Settings* out, std::string* error) { return load(config_path(), out, error); }
 
 std::shared_ptr<const Snapshot> current() {
-  const std::string path = config_path();
   Watched& state = watched();
   std::lock_guard<std::mutex> hold(state.lock);
   if (state.forked.exchange(false)) state.watch.reset();
-  if (state.watch == nullptr || state.watch->path() != path) {
+  if (state.watch == nullptr || !is_config_path(state.watch->path())) {
     // Watching starts before the read, so a change during it is seen next.
-    state.watch = std::make_unique<FileWatch>(path);
+    state.watch = std::make_unique<FileWatch>(config_path());
   } else if (!state.watch->changed() && state.snapshot != nullptr && state.snapshot->ok) {
     // A failed read is tried again at every check: its cause (no descriptor
     // left, an I/O error) need not show as a change of the file.
     return state.snapshot;
   }
   auto fresh = std::make_shared<Snapshot>();
-  fresh->ok = load(path, &fresh->settings, &fresh->error);
+  fresh->ok = load(state.watch->path(), &fresh->settings, &fresh->error);
   state.snapshot = std::move(fresh);
+  return state.snapshot;
+}
+
+std::shared_ptr<const Snapshot> last_seen() {
+  Watched& state = watched();
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (state.watch == nullptr || !is_config_path(state.watch->path())) return nullptr;
   return state.snapshot;
 }
 

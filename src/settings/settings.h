@@ -65,6 +65,11 @@ struct Snapshot {
 // config_path() names another file; otherwise the same snapshot is answered
 // without a file-system call. Safe to call from any thread.
 std::shared_ptr<const Snapshot> current();
+// The snapshot current() answered last for the file at config_path(),
+// without looking at the file (no system call); null when there is none.
+// For a caller whose use of it is checked against the file as it is now
+// anyway, and that calls current() when that check refuses.
+std::shared_ptr<const Snapshot> last_seen();
 
 // Where the store is: ZURAV_DATABASE, else the `database` key, else the default.
 std::string database_location(const Settings& settings);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -202,6 +203,48 @@ TEST_F(CurrentSettingsTest, AnotherPathIsWatchedAndAFailedReadIsTriedAgain) {
   EXPECT_NE(current(), refused) << "a refusal is not kept";
   ::setenv("ZURAV_CONFIG", file_.c_str(), 1);
   EXPECT_EQ(current()->settings.get_or(kLoginName, ""), "Abcdefg");
+}
+
+TEST_F(CurrentSettingsTest, TheDefaultPathsAreWatchedLikeAGivenOne) {
+  // Without ZURAV_CONFIG: $XDG_CONFIG_HOME/zurav/zurav.conf, else
+  // $HOME/.config/zurav/zurav.conf.
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v != nullptr ? v : "", v != nullptr});
+  }
+  ::unsetenv("ZURAV_CONFIG");
+  for (const bool xdg : {true, false}) {
+    SCOPED_TRACE(xdg ? "XDG_CONFIG_HOME" : "HOME");
+    const std::string base = folder_ / (xdg ? "xdg" : "home");
+    if (xdg) {
+      ::setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+    } else {
+      ::unsetenv("XDG_CONFIG_HOME");
+      ::setenv("HOME", base.c_str(), 1);
+    }
+    const std::string file = base + (xdg ? "" : "/.config") + "/zurav/zurav.conf";
+    ASSERT_EQ(config_path(), file);
+    std::string error;
+    ASSERT_TRUE(write(file, {{kLoginName, xdg ? "Xdgname" : "Homenam"}}, true, &error)) << error;
+    const auto first = current();
+    EXPECT_EQ(first->settings.get_or(kLoginName, ""), xdg ? "Xdgname" : "Homenam");
+    EXPECT_EQ(current(), first) << "unchanged: the same snapshot";
+    ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+    EXPECT_FALSE(current()->settings.owner_only);
+  }
+  for (const Saved& s : saved) {
+    if (s.set) {
+      ::setenv(s.name, s.value.c_str(), 1);
+    } else {
+      ::unsetenv(s.name);
+    }
+  }
 }
 
 }  // namespace
