@@ -5,13 +5,18 @@
 // in place, a replacement by rename, a chmod, a removal and a new file are
 // all seen, as is a change of where a link points. A check then reads the
 // watch's descriptor without blocking: one read() that touches no path and no
-// inode when nothing happened (well under the cost of the stat() it
-// replaces). The kernel queues an event before the call that made the change
-// returns, so a change is seen by the first check after it.
+// inode when nothing happened. That read costs the system call's entry and
+// little else (measured at about 1.1 µs against 1.7 µs for the stat() of a
+// temporary file's path, on a machine where any system call costs about
+// 1 µs). The kernel queues an event before the call that made the change
+// returns, so a change is seen by the first check after it. The library's
+// per-operation login makes no check of its own (see frame/credentials.h),
+// so an operation pays one such read, in the control's VerifyLogin.
 //
 // Without inotify (no instance left, the folder missing) each check compares
 // the file's stat() with the last one instead, and tries inotify again after
-// a change.
+// a change. Such a check can miss a rewrite that keeps the size within one
+// tick of the file-system clock.
 #pragma once
 
 #include <sys/types.h>
