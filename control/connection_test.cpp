@@ -1,8 +1,14 @@
 // IConnection: its own store connection, transactions, and objects whose
 // Connection property holds it.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include "control_test_support.h"
+#include "settings/settings.h"
 #include "status.h"
 #include "testing.h"
 
@@ -86,6 +92,55 @@ TEST_P(ConnectionTest, OpeningNeedsTheSettingsCredentials) {
   EXPECT_NE(c.number(kOpen, {Absent(), Absent(), Absent()}), 0);
   EXPECT_NE(c.call_text(kErrorText).find("refused"), std::string::npos) << c.call_text(kErrorText);
   EXPECT_EQ(add_type("NO_LOGIN", nullptr, c.get()), status::kFailure);
+}
+
+void write_settings(const zurav::testing::TempSite& site, const std::string& name,
+                    const std::string& key) {
+  std::string error;
+  ASSERT_TRUE(zurav::settings::write(site.settings_path(),
+                                     {{"database", site.database()},
+                                      {"login.name", name},
+                                      {"login.key", key},
+                                      {"login.hash_cost", "minimum"}},
+                                     true, &error))
+      << error;
+}
+
+TEST_P(ConnectionTest, OpeningAndVerifyingFollowTheSettingsFileAsItIsNow) {
+  using Site = zurav::testing::TempSite;
+  struct Change {
+    const char* name;
+    std::function<void(const Site&)> make, restore;
+    int32_t verify_result;  // what VerifyLogin answers for the site's pair meanwhile
+  };
+  const Change changes[] = {
+      {"group-readable", [](const Site& s) { ASSERT_EQ(chmod(s.settings_path().c_str(), 0640), 0); },
+       [](const Site& s) { ASSERT_EQ(chmod(s.settings_path().c_str(), 0600), 0); }, 2},
+      {"removed", [](const Site& s) { ASSERT_EQ(unlink(s.settings_path().c_str()), 0); },
+       [](const Site& s) { write_settings(s, s.login_name(), s.login_key()); }, 1},
+      {"holding another pair", [](const Site& s) { write_settings(s, "Other01", "Other02"); },
+       [](const Site& s) { write_settings(s, s.login_name(), s.login_key()); }, 1},
+  };
+  const std::string name = site().login_name(), key = site().login_key();
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    const Change& c = changes[i];
+    SCOPED_TRACE(c.name);
+    { Obj before = opened(); }  // the pair is verified and remembered
+    c.make(site());
+    Obj login(kLogin);
+    EXPECT_EQ(login.number(2, {Text(name), Text(key)}), c.verify_result);
+    EXPECT_EQ(add_type("NO_LOGIN", nullptr, login.get()), status::kFailure);
+    Obj refused(kConnection);
+    EXPECT_NE(refused.number(kOpen, {Absent(), Absent(), Absent()}), 0);
+    EXPECT_NE(refused.call_text(kErrorText).find("refused"), std::string::npos)
+        << refused.call_text(kErrorText);
+    EXPECT_EQ(add_type("NO_CONNECTION", nullptr, refused.get()), status::kFailure);
+
+    c.restore(site());
+    EXPECT_EQ(login.number(2, {Text(name), Text(key)}), 0);
+    Obj again = opened();
+    EXPECT_EQ(add_type("BACK" + std::to_string(i), nullptr, again.get()), 0);
+  }
 }
 
 TEST_P(ConnectionTest, MembersOutOfOrderFailClearly) {

@@ -3,7 +3,6 @@
 #include "site.h"
 
 #include <sodium.h>
-#include <sys/stat.h>
 
 #include <ctime>
 
@@ -59,11 +58,13 @@ Site::Site() {
   randombytes_buf(remember_key_.data(), remember_key_.size());
 }
 
+// The settings file as it is now; copied (and its pair digested) only when
+// it has changed since the last call.
 void Site::load_settings() {
-  if (settings_loaded_) return;
-  settings::Settings loaded;
-  std::string error;
-  if (!settings::load(&loaded, &error)) throw SiteError(error_code::kSettings, error);
+  const std::shared_ptr<const settings::Snapshot> now = settings::current();
+  if (!now->ok) throw SiteError(error_code::kSettings, now->error);
+  if (settings_loaded_ && now == snapshot_) return;
+  const settings::Settings& loaded = now->settings;
   store::Options options;
   const struct {
     const char* key;
@@ -79,8 +80,18 @@ void Site::load_settings() {
                                                  std::to_string(*bound.value) + ")");
     }
   }
-  settings_ = std::move(loaded);
+  settings_ = loaded;
   options_ = options;
+  settings_pair_.reset();
+  settings_problem_.clear();
+  std::string name;
+  std::string key;
+  if (settings::credentials(settings_, &name, &key, &settings_problem_)) {
+    settings_pair_ = login_digest(name, key);
+  }
+  wipe(name);
+  wipe(key);
+  snapshot_ = now;
   settings_loaded_ = true;
 }
 
@@ -326,33 +337,47 @@ std::array<unsigned char, 32> Site::login_digest(std::string_view name,
   return digest;
 }
 
-bool Site::settings_private() const {
-  if (settings_.path.empty()) return true;
-  struct stat info {};
-  if (::stat(settings_.path.c_str(), &info) != 0) return true;  // no file: nothing exposed
-  return (info.st_mode & 077) == 0;
-}
-
 int32_t Site::verify_login(std::string_view name, std::string_view key) {
-  if (!remembered_.empty()) {
-    const auto digest = login_digest(name, key);
-    bool known = false;
-    for (const auto& entry : remembered_) {
-      known |= sodium_memcmp(entry.data(), digest.data(), digest.size()) == 0;
-    }
-    if (known) return login_result::kAccepted;
-  }
   try {
     load_settings();
-    if (!settings_private()) {
-      remembered_.clear();
-      settings_loaded_ = false;  // read again once the file is private
-      set_error(error_code::kSettings,
-                "the login was refused: the settings file " + settings_.path +
-                    " is readable by group or others; make it private with chmod 600 " +
-                    settings_.path);
-      return login_result::kSettingsNotPrivate;
+  } catch (const SiteError& e) {
+    remembered_.clear();
+    set_error(e.code(), std::string("the login cannot be checked: ") + e.what());
+    return login_result::kStoreUnavailable;
+  }
+  return verify_loaded_login(name, key);
+}
+
+int32_t Site::verify_loaded_login(std::string_view name, std::string_view key) {
+  // The settings file as it is now decides first: a pair verified before
+  // counts only while the file is private and still holds that pair. (The
+  // file is the owner's, like this process: telling a pair that is not the
+  // file's quickly gives away nothing the process cannot read.)
+  if (settings_.found && !settings_.owner_only) {
+    remembered_.clear();
+    set_error(error_code::kSettings,
+              "the login was refused: the settings file " + settings_.path +
+                  " is readable by group or others; make it private with chmod 600 " +
+                  settings_.path);
+    return login_result::kSettingsNotPrivate;
+  }
+  const auto digest = login_digest(name, key);
+  if (!settings_pair_) {
+    remembered_.clear();
+    set_error(error_code::kSettings, "the login was refused: " + settings_problem_);
+    return login_result::kRefused;
+  }
+  if (sodium_memcmp(settings_pair_->data(), digest.data(), digest.size()) != 0) {
+    set_error(error_code::kLoginRefused, "the login was refused: the credentials are not those of "
+                                         "the settings file " + settings_.path);
+    return login_result::kRefused;
+  }
+  for (const auto& entry : remembered_) {
+    if (sodium_memcmp(entry.data(), digest.data(), digest.size()) == 0) {
+      return login_result::kAccepted;
     }
+  }
+  try {
     connection();
   } catch (const SiteError& e) {
     set_error(e.code(), std::string("the login cannot be checked: ") + e.what());
@@ -371,7 +396,7 @@ int32_t Site::verify_login(std::string_view name, std::string_view key) {
     return login_result::kRefused;
   }
   if (remembered_.size() >= kMostRemembered) remembered_.erase(remembered_.begin());
-  remembered_.push_back(login_digest(name, key));
+  remembered_.push_back(digest);
   return login_result::kAccepted;
 }
 
@@ -390,7 +415,7 @@ int32_t Site::verify_configured_login() {
     return settings_.found && !settings_.owner_only ? login_result::kSettingsNotPrivate
                                                     : login_result::kRefused;
   }
-  const int32_t result = verify_login(name, key);
+  const int32_t result = verify_loaded_login(name, key);
   wipe(name);
   wipe(key);
   return result;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -70,8 +71,9 @@ class Site {
   int32_t database_id();
   bool feature(int32_t number);
 
-  // VerifyLogin: one of login_result. A pair verified before is answered
-  // from memory without a store round trip.
+  // VerifyLogin: one of login_result. Refused unless the settings file, as
+  // it is now, is private and holds the pair. A pair verified before is
+  // answered from memory without a store round trip.
   int32_t verify_login(std::string_view name, std::string_view key);
   // VerifyLogin with the credentials of the site's own settings file: what
   // an IConnection proves when it opens with absent strings.
@@ -95,13 +97,19 @@ class Site {
   void load_settings();
   std::unique_ptr<store::Connection> open_store(bool creating);
   void check_store(store::Connection& connection, bool creating);
+  // verify_login once load_settings() has read the file as it is now.
+  int32_t verify_loaded_login(std::string_view name, std::string_view key);
   void read_site(store::Connection& connection);
   void create_site(store::Connection& connection);
   std::array<unsigned char, 32> login_digest(std::string_view name, std::string_view key) const;
-  bool settings_private() const;
 
   bool settings_loaded_ = false;
+  std::shared_ptr<const settings::Snapshot> snapshot_;  // what settings_ was copied from
   settings::Settings settings_;
+  // The keyed digest (login_digest) of the pair the settings file holds;
+  // none when the file lacks one or is not private.
+  std::optional<std::array<unsigned char, 32>> settings_pair_;
+  std::string settings_problem_;  // why there is no pair (names the file and the fix)
   store::Options options_;
   std::string location_;           // where the store is, chosen at open
   std::string location_override_;  // from the main control's OpenConnection

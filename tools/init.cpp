@@ -56,23 +56,6 @@ std::string random_credential() {
   return out;
 }
 
-// Creates the folders of a SQLite file's path, readable by the owner only.
-bool make_parent_folders(const std::string& file, std::string* error) {
-  const auto slash = file.rfind('/');
-  if (slash == std::string::npos || slash == 0) return true;
-  std::string partial;
-  for (std::size_t at = 0; at <= slash;) {
-    const auto next = file.find('/', at);
-    partial = file.substr(0, next);
-    at = next + 1;
-    if (partial.empty()) continue;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
-      return false;
-    }
-  }
-  return true;
-}
 
 // A replaced settings file is kept as <path>.old (owner only), so that a site
 // made with its credentials stays reachable.
@@ -239,7 +222,7 @@ int run_init(const std::vector<std::string>& args) {
     return 1;
   }
   if (!settings::is_postgresql_location(database) &&
-      !make_parent_folders(settings::normalize_location(database), &error)) {
+      !settings::make_parent_folders(settings::normalize_location(database), &error)) {
     std::fprintf(stderr, "zurav init: %s\n", error.c_str());
     return 1;
   }

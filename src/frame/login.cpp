@@ -33,20 +33,23 @@ int32_t verify(IDispatch* login, const char* name, const char* key) {
 Ref make_login() {
   Ref login = create_login();
   if (!login) throw_error("Login", CODE_CREATE_FAILED, "dbLogin->CreateDispatch", "");
-  std::string name;
-  std::string key;
-  std::string problem;
-  if (!library_credentials(&name, &key, &problem)) {
-    // Without usable settings the login is refused before the control is
-    // asked; the message (which file, which fix) is what the user can act on.
+  // The credentials as last seen: VerifyLogin checks them against the
+  // settings file as it is now. Only a refusal makes the library look at the
+  // file itself, for credentials that changed or for what is wrong with it.
+  const Credentials used = library_credentials(false);
+  if (used.ok && verify(login.get(), used.name.c_str(), used.key.c_str()) == 0) return login;
+  const Credentials now = library_credentials(true);
+  if (!now.ok) {
+    // Without usable settings the login is refused; the message (which
+    // file, which fix) is what the user can act on.
     login.reset();
-    throw_error("Login", CODE_LOGIN_REFUSED, "dbLogin->VerifyLogin", problem.c_str());
+    throw_error("Login", CODE_LOGIN_REFUSED, "dbLogin->VerifyLogin", now.error.c_str());
   }
-  if (verify(login.get(), name.c_str(), key.c_str()) != 0) {
-    login.reset();
-    throw_error("Login", CODE_LOGIN_REFUSED, "dbLogin->VerifyLogin", "");
+  if (now.from != used.from && verify(login.get(), now.name.c_str(), now.key.c_str()) == 0) {
+    return login;
   }
-  return login;
+  login.reset();
+  throw_error("Login", CODE_LOGIN_REFUSED, "dbLogin->VerifyLogin", "");
 }
 
 }  // namespace zurav::frame

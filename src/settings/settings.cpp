@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <atomic>
+#include <mutex>
 #include <sstream>
+#include <string_view>
+
+#include "settings/watch.h"
 
 namespace zurav::settings {
 namespace {
@@ -29,6 +34,27 @@ std::string home_folder(const char* xdg_variable, const char* fallback) {
   return base;
 }
 
+// Whether config_path() names `path`, found without building the path: the
+// check of the current settings runs at every login.
+bool is_config_path(const std::string& path) {
+  const char* configured = std::getenv("ZURAV_CONFIG");
+  if (configured != nullptr && *configured != '\0') return path == configured;
+  std::string_view rest(path);
+  const auto take = [&rest](std::string_view part) {
+    if (rest.substr(0, part.size()) != part) return false;
+    rest.remove_prefix(part.size());
+    return true;
+  };
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg != '\0') {
+    if (!take(xdg)) return false;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!take(home != nullptr && *home != '\0' ? home : ".") || !take("/.config")) return false;
+  }
+  return take("/zurav/zurav.conf") && rest.empty();
+}
+
 std::string trim(const std::string& s) {
   const char* ws = " \t\r\n";
   const auto b = s.find_first_not_of(ws);
@@ -37,21 +63,74 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-bool make_folders(const std::string& path, std::string* error) {
-  std::string partial;
-  std::stringstream parts(path);
-  std::string part;
-  if (!path.empty() && path[0] == '/') partial = "/";
-  while (std::getline(parts, part, '/')) {
-    if (part.empty()) continue;
-    partial += part;
-    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      if (error) *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
+// What the file says, read from `fd` that is open on it: at most kMostBytes.
+bool read_text(int fd, const std::string& path, std::string* text, std::string* error) {
+  const std::string too_large = "the settings file " + path + " is larger than " +
+                                std::to_string(kMostBytes / 1024) +
+                                " KiB; it holds a few short lines, so it is not read";
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    if (error) *error = "cannot read the settings file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (error) {
+      *error = "the settings file " + path +
+               " is not a regular file (a folder, FIFO, socket or device); point ZURAV_CONFIG "
+               "at a regular file";
+    }
+    return false;
+  }
+  if (st.st_size > static_cast<off_t>(kMostBytes)) {
+    if (error) *error = too_large;
+    return false;
+  }
+  // One byte more than allowed tells a file that grew since fstat().
+  text->resize(kMostBytes + 1);
+  std::size_t got = 0;
+  while (got < text->size()) {
+    const ssize_t n = ::read(fd, &(*text)[got], text->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (error) *error = "cannot read the settings file " + path + ": " + std::strerror(errno);
       return false;
     }
-    partial += "/";
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  if (got > kMostBytes) {
+    if (error) *error = too_large;
+    return false;
+  }
+  text->resize(got);
   return true;
+}
+
+// Whether the settings file has no group or other permission bits.
+bool private_file(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The watch and the snapshot current() answers. Never destroyed, like the
+// module states that use it: operations may run from a host's static
+// destructors.
+struct Watched {
+  std::mutex lock;
+  std::unique_ptr<FileWatch> watch;
+  std::shared_ptr<const Snapshot> snapshot;
+  std::atomic<bool> forked{false};
+};
+
+Watched& watched() {
+  static Watched* state = [] {
+    auto* made = new Watched;
+    // A child shares the parent's inotify descriptor: reading it would take
+    // the parent's events. The child makes its own watch.
+    pthread_atfork(nullptr, nullptr, [] { watched().forked = true; });
+    return made;
+  }();
+  return *state;
 }
 
 }  // namespace
@@ -87,11 +166,32 @@ std::string default_database_path() {
   return home_folder("XDG_DATA_HOME", ".local/share") + "/zurav/site.db";
 }
 
+bool make_parent_folders(const std::string& file, std::string* error) {
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  std::string partial;
+  std::stringstream parts(file.substr(0, slash));
+  std::string part;
+  if (file[0] == '/') partial = "/";
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    partial += part;
+    if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+      if (error) *error = "cannot create the folder " + partial + ": " + std::strerror(errno);
+      return false;
+    }
+    partial += "/";
+  }
+  return true;
+}
+
 bool load(const std::string& path, Settings* out, std::string* error) {
   Settings s;
   s.path = path;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
+  // Non-blocking, so that opening a FIFO returns at once; the descriptor is
+  // checked (fstat) before anything is read from it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT) {
       *out = s;
       return true;
@@ -99,13 +199,13 @@ bool load(const std::string& path, Settings* out, std::string* error) {
     if (error) *error = "cannot read the settings file " + path + ": " + std::strerror(errno);
     return false;
   }
+  std::string text;
+  const bool read = read_text(fd, path, &text, error);
   s.found = true;
-  s.owner_only = (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot read the settings file " + path;
-    return false;
-  }
+  s.owner_only = read && private_file(fd);
+  ::close(fd);
+  if (!read) return false;
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -127,6 +227,31 @@ bool load(const std::string& path, Settings* out, std::string* error) {
 }
 
 bool load(Settings* out, std::string* error) { return load(config_path(), out, error); }
+
+std::shared_ptr<const Snapshot> current() {
+  Watched& state = watched();
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (state.forked.exchange(false)) state.watch.reset();
+  if (state.watch == nullptr || !is_config_path(state.watch->path())) {
+    // Watching starts before the read, so a change during it is seen next.
+    state.watch = std::make_unique<FileWatch>(config_path());
+  } else if (!state.watch->changed() && state.snapshot != nullptr && state.snapshot->ok) {
+    // A failed read is tried again at every check: its cause (no descriptor
+    // left, an I/O error) need not show as a change of the file.
+    return state.snapshot;
+  }
+  auto fresh = std::make_shared<Snapshot>();
+  fresh->ok = load(state.watch->path(), &fresh->settings, &fresh->error);
+  state.snapshot = std::move(fresh);
+  return state.snapshot;
+}
+
+std::shared_ptr<const Snapshot> last_seen() {
+  Watched& state = watched();
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (state.watch == nullptr || !is_config_path(state.watch->path())) return nullptr;
+  return state.snapshot;
+}
 
 std::string database_location(const Settings& settings) {
   std::string configured = env("ZURAV_DATABASE");
@@ -168,10 +293,7 @@ bool credentials(const Settings& settings, std::string* name, std::string* key, 
 
 bool write(const std::string& path, const std::map<std::string, std::string>& values, bool replace,
            std::string* error) {
-  const auto slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !make_folders(path.substr(0, slash), error)) {
-    return false;
-  }
+  if (!make_parent_folders(path, error)) return false;
   const std::string temporary = path + ".new";
   int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
