@@ -1,5 +1,7 @@
 #include "settings/location.h"
 
+#include "util/strings.h"
+
 #include <cctype>
 
 namespace zurav::settings {
@@ -148,7 +150,7 @@ std::string normalize_location(std::string_view location) {
     return text;
   }
   if (is_key_value(text)) return text;
-  if (text.compare(0, kSqlitePrefix.size(), kSqlitePrefix) == 0) {
+  if (util::starts_with(text, kSqlitePrefix)) {
     text.erase(0, kSqlitePrefix.size());
   }
   return text;

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "util/strings.h"
+
 namespace zurav::store::pg {
 namespace {
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -113,18 +111,18 @@ ErrorKind kind_for_sqlstate(std::string_view code) {
   // database dropped.
   if (code == "57P01" || code == "57P02" || code == "57P03" || code == "57P04")
     return ErrorKind::ConnectionLost;
-  if (starts_with(code, "23")) return ErrorKind::Constraint;
+  if (util::starts_with(code, "23")) return ErrorKind::Constraint;
   // Data exceptions: a value the column cannot hold (out of range, not
   // valid UTF-8, not a number). The server refused the data, as a check
   // constraint would.
-  if (starts_with(code, "22")) return ErrorKind::Constraint;
+  if (util::starts_with(code, "22")) return ErrorKind::Constraint;
   // A value too large for the server's limits (an index entry, a row).
   if (code == "54000") return ErrorKind::Constraint;
-  if (starts_with(code, "08")) return ErrorKind::ConnectionLost;
-  if (starts_with(code, "28") || code == "3D000") return ErrorKind::CannotOpen;
+  if (util::starts_with(code, "08")) return ErrorKind::ConnectionLost;
+  if (util::starts_with(code, "28") || code == "3D000") return ErrorKind::CannotOpen;
   // Insufficient resources (disk full, out of memory), system errors and
   // corruption reported by the server.
-  if (starts_with(code, "53") || starts_with(code, "58") || code == "XX001" || code == "XX002")
+  if (util::starts_with(code, "53") || util::starts_with(code, "58") || code == "XX001" || code == "XX002")
     return ErrorKind::Io;
   // A write refused by a read-only session or server (a standby): the store
   // cannot be written, as a read-only file cannot.

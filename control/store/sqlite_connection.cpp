@@ -13,6 +13,7 @@
 
 #include "store/sqlite_dialect.h"
 #include "store/sqlite_errors.h"
+#include "util/strings.h"
 
 namespace zurav::store::sqlite {
 
@@ -22,9 +23,6 @@ constexpr std::string_view kNextSequenceSql =
     "UPDATE zv_sequence SET value = value + 1 WHERE name = ? RETURNING value";
 constexpr std::string_view kAliveSql = "SELECT 1";
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // The open connections by handle, so that a failure reported for a handle
 // can tell whether this program itself holds the lock.
@@ -71,7 +69,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::string& path
   }
   // sqlite3 here reads names starting with "file:" as URIs; a relative path
   // that happens to start so is still a path.
-  const std::string file = starts_with(path, "file:") ? "./" + path : path;
+  const std::string file = util::starts_with(path, "file:") ? "./" + path : path;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (options.create_if_missing) {
     flags |= SQLITE_OPEN_CREATE;

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "util/strings.h"
+
 namespace {
 
-bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+using zurav::util::starts_with;
 
 // A demangled exported name the library may have.
 bool allowed(std::string name) {
