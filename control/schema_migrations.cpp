@@ -11,11 +11,13 @@ using store::IndexDef;
 using store::Migration;
 using store::TableDef;
 
-ColumnDef int_key(const char* name) { return ColumnDef{name, ColumnType::Int32, 0, true, ""}; }
+ColumnDef int_key(const char* name) { return ColumnDef{name, ColumnType::Int32, true, ""}; }
 // Nullable: NULL is the null integer value (kNullValue).
-ColumnDef int_value(const char* name) { return ColumnDef{name, ColumnType::Int32, 0, false, ""}; }
-ColumnDef text(const char* name, int capacity) {
-  return ColumnDef{name, ColumnType::Text, capacity, true, "''"};
+ColumnDef int_value(const char* name) { return ColumnDef{name, ColumnType::Int32, false, ""}; }
+// Not null, default ''. A text's capacity is its property's (contract/): the
+// control bounds it, the store keeps texts of any length.
+ColumnDef text(const char* name) {
+  return ColumnDef{name, ColumnType::Text, true, "''"};
 }
 
 Migration version_1() {
@@ -27,31 +29,31 @@ Migration version_1() {
   // salted hash of the library credentials.
   m.tables.push_back(TableDef{"zv_site",
                               {int_key("site"), int_key("database_id"),
-                               ColumnDef{"credential_hash", ColumnType::Text, 0, true, ""},
-                               ColumnDef{"created", ColumnType::Text, 0, true, ""}},
+                               ColumnDef{"credential_hash", ColumnType::Text, true, ""},
+                               ColumnDef{"created", ColumnType::Text, true, ""}},
                               {"site"},
                               {}});
   m.tables.push_back(TableDef{"zv_sw_feature",
                               {int_key("feature"),
-                               ColumnDef{"enabled", ColumnType::Int32, 0, true, "0"}},
+                               ColumnDef{"enabled", ColumnType::Int32, true, "0"}},
                               {"feature"},
                               {}});
   m.tables.push_back(TableDef{
       "zv_company",
-      {int_key("id"), int_key("pub_id"), text("number", 50), text("name", 50),
-       text("location", 50), text("addr1", 50), text("addr2", 50), text("city", 30),
-       text("state", 20), text("zip", 14), text("country", 20), text("phone", 20),
-       text("fax", 20), int_value("category"), text("type", 40)},
+      {int_key("id"), int_key("pub_id"), text("number"), text("name"),
+       text("location"), text("addr1"), text("addr2"), text("city"),
+       text("state"), text("zip"), text("country"), text("phone"),
+       text("fax"), int_value("category"), text("type")},
       {"id", "pub_id"},
       {IndexDef{"zv_company_type_ix", {"type"}, false, true}}});
   m.tables.push_back(TableDef{"zv_company_type",
-                              {text("code", 20), text("description", 40)},
+                              {text("code"), text("description")},
                               {"code"},
                               {IndexDef{"zv_company_type_code_ux", {"code"}, true, true}}});
   m.tables.push_back(TableDef{
       "zv_person",
       {int_key("id"), int_key("pub_id"), int_value("company_pub_id"), int_value("company_id"),
-       text("name", 54), text("first_name", 50), text("short_name", 50)},
+       text("name"), text("first_name"), text("short_name")},
       {"id", "pub_id"},
       {IndexDef{"zv_person_company_ix", {"company_id", "company_pub_id"}, false, false}}});
   m.sequences = {"zv_company_id", "zv_person_id"};

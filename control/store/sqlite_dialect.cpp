@@ -130,7 +130,7 @@ std::string SqliteDialect::ci_index_expression(std::string_view column) const {
   return sql;
 }
 
-std::string SqliteDialect::column_type(ColumnType type, int /*capacity*/) const {
+std::string SqliteDialect::column_type(ColumnType type) const {
   switch (type) {
     case ColumnType::Int32:
     case ColumnType::Int64:

@@ -21,8 +21,8 @@ class SqliteDialect final : public Dialect {
   std::string ci_equals(std::string_view column) const override;
   // zv_fold(column): the expression a case-insensitive index is built on.
   std::string ci_index_expression(std::string_view column) const override;
-  // INTEGER, REAL, TEXT or BLOB; SQLite keeps no text capacity.
-  std::string column_type(ColumnType type, int capacity) const override;
+  // INTEGER, REAL, TEXT or BLOB.
+  std::string column_type(ColumnType type) const override;
   // A row of zv_sequence(name, value) starting at 0.
   std::vector<std::string> create_sequence_sql(std::string_view name) const override;
   std::string table_exists_sql() const override;
