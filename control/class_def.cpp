@@ -14,6 +14,8 @@ namespace {
 bool described(const contract::ClassDesc& desc, const Member& m) {
   for (std::size_t i = 0; i < desc.member_count; ++i) {
     const MemberDesc& d = *desc.members[i];
+    // By text: a description included in several files may give each its
+    // own copy of the name.
     if (d.id == m.id) return std::strcmp(d.name, m.name) == 0;
   }
   return false;
@@ -46,6 +48,14 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
     cells_.push_back(i);
     cell_index_[i] = cell;
     if (m.column != nullptr) column_cells_.push_back(cell);
+    if (m.folded != nullptr && (m.column == nullptr || m.type != Type::Text)) {
+      throw std::logic_error(std::string(name()) + ": " + m.name +
+                             " has a folded column but is not a stored text");
+    }
+    if (m.key == Key::GivenCaseless && m.folded == nullptr) {
+      throw std::logic_error(std::string(name()) + ": key property " + m.name +
+                             " is compared without regard to case but has no folded column");
+    }
     if (m.key != Key::None) {
       if (m.column == nullptr) {
         throw std::logic_error(std::string(name()) + ": key property " + m.name +
@@ -73,10 +83,10 @@ const RowSql& ClassDef::sql(const store::Dialect& dialect) const {
 
 namespace {
 
-// "a = ?" for a key column; texts compared without regard to case use the
-// dialect's form.
-std::string key_condition(const store::Dialect& dialect, const Member& m) {
-  if (m.key == Key::GivenCaseless) return dialect.ci_equals(m.column);
+// "a = ?" for a key column; a text compared without regard to case is
+// compared by its folded column (bound to the fold of the key).
+std::string key_condition(const Member& m) {
+  if (m.key == Key::GivenCaseless) return std::string(m.folded) + " = ?";
   return std::string(m.column) + " = ?";
 }
 
@@ -94,20 +104,26 @@ std::string order_term(const store::Dialect& dialect, const Member& m) {
 void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
   if (outline_.table == nullptr || column_cells_.empty()) return;
   const std::string table = outline_.table;
-  std::string columns;
+  std::string columns;         // read: the stored columns
+  std::string written;         // written: each column, then its fold
   std::string marks;
   std::string assignments;
+  const auto add = [](std::string& list, const std::string& item) {
+    if (!list.empty()) list += ", ";
+    list += item;
+  };
   for (int cell : column_cells_) {
     const Member& m = cell_member(static_cast<std::size_t>(cell));
-    if (!columns.empty()) {
-      columns += ", ";
-      marks += ", ";
+    add(columns, m.column);
+    add(written, m.column);
+    add(marks, "?");
+    if (m.folded != nullptr) {
+      add(written, m.folded);
+      add(marks, "?");
     }
-    columns += m.column;
-    marks += "?";
     if (m.key == Key::None) {
-      if (!assignments.empty()) assignments += ", ";
-      assignments += std::string(m.column) + " = ?";
+      add(assignments, std::string(m.column) + " = ?");
+      if (m.folded != nullptr) add(assignments, std::string(m.folded) + " = ?");
     }
   }
   std::string where;
@@ -118,13 +134,13 @@ void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
       where += " AND ";
       order += ", ";
     }
-    where += key_condition(dialect, m);
+    where += key_condition(m);
     order += order_term(dialect, m);
   }
   out->select_one = "SELECT " + columns + " FROM " + table + " WHERE " + where;
   out->select_all = "SELECT " + columns + " FROM " + table + (order.empty() ? "" : " ORDER BY " + order);
   out->exists = "SELECT 1 FROM " + table + " WHERE " + where;
-  out->insert = "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")";
+  out->insert = "INSERT INTO " + table + " (" + written + ") VALUES (" + marks + ")";
   out->update = assignments.empty() ? std::string()
                                     : "UPDATE " + table + " SET " + assignments + " WHERE " + where;
   out->remove = "DELETE FROM " + table + " WHERE " + where;

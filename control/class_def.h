@@ -43,7 +43,7 @@ enum class Role : uint8_t {
 enum class Key : uint8_t {
   None,
   Given,           // put by the caller
-  GivenCaseless,   // a text put by the caller, compared without regard to case
+  GivenCaseless,   // a text put by the caller, compared by its stored fold (Member::folded)
   FromSequence,    // a new value from the class's key sequence on insert
   DatabaseId,      // the site's database id on insert
 };
@@ -66,6 +66,10 @@ struct Member {
   Handler handler;     // Custom
   uint8_t min_args;    // Custom
   uint8_t max_args;    // Custom
+  // Data, Text: the store column holding the text's case fold (fold.h),
+  // written with the text; a Key::GivenCaseless key is compared by it. Null
+  // for none.
+  const char* folded = nullptr;
 };
 
 // Table builders: a member of a class description plus its store column and
@@ -77,6 +81,13 @@ constexpr Member member_of(const MemberDesc& d, Role role, const char* column, K
 }
 constexpr Member data(const MemberDesc& d, const char* column, Key key = Key::None) {
   return member_of(d, Role::Data, column, key, nullptr);
+}
+// A text stored in `column` with its case fold in `folded`.
+constexpr Member caseless(const MemberDesc& d, const char* column, const char* folded,
+                          Key key = Key::None) {
+  Member m = member_of(d, Role::Data, column, key, nullptr);
+  m.folded = folded;
+  return m;
 }
 constexpr Member action(const MemberDesc& d, Role role) {
   return member_of(d, role, nullptr, Key::None, nullptr);
@@ -108,8 +119,8 @@ struct RowSql {
   std::string select_one;  // columns of the row with the key
   std::string select_all;  // every row, by key
   std::string exists;      // 1 when the key has a row
-  std::string insert;
-  std::string update;      // non-key columns, then the key
+  std::string insert;      // each stored column, followed by its fold when it has one
+  std::string update;      // non-key columns (each followed by its fold), then the key
   std::string remove;
 };
 

@@ -25,7 +25,7 @@ const ClassDef& company_class() {
                                          data(c::Phone, "phone"),
                                          data(c::Fax, "fax"),
                                          data(c::Category, "category"),
-                                         data(c::Type, "type"),
+                                         caseless(c::Type, "type", "type_folded"),
                                          action(c::Execute, Role::Execute),
                                          action(c::ErrorText, Role::ErrorText),
                                          action(c::Reset, Role::Reset),

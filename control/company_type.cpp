@@ -1,5 +1,5 @@
 // ICompanyType: a company type, keyed by its code (compared without regard
-// to case).
+// to case, by its stored fold).
 #include "classes.h"
 #include "contract/classes/company_type.h"
 #include "references.h"
@@ -16,7 +16,7 @@ const ClassDef& company_type_class() {
                                          action(c::Reset, Role::Reset),
                                          action(c::Next, Role::Next),
                                          login(c::Login),
-                                         data(c::Code, "code", Key::GivenCaseless),
+                                         caseless(c::Code, "code", "code_folded", Key::GivenCaseless),
                                          data(c::Description, "description"),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::Replace, &replace_references),

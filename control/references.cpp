@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fault_plan.h"
+#include "fold.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -13,9 +14,9 @@ namespace zurav::control {
 const std::vector<Reference>& references() {
   static const std::vector<Reference> table{
       // A person belongs to a company.
-      {"zv_person", {"company_id", "company_pub_id"}, "zv_company", {"id", "pub_id"}, false},
+      {"zv_person", {"company_id", "company_pub_id"}, "zv_company", {"id", "pub_id"}, nullptr},
       // A company is of a company type (by code, without regard to case).
-      {"zv_company", {"type"}, "zv_company_type", {"code"}, true},
+      {"zv_company", {"type"}, "zv_company_type", {"code"}, "type_folded"},
   };
   return table;
 }
@@ -42,13 +43,16 @@ std::vector<KeyPart> key_parts(const Reference& ref, const ClassDef& def) {
   return parts;
 }
 
-std::string condition(const store::Dialect& dialect, const Reference& ref,
-                      const std::vector<KeyPart>& parts) {
+// Whether the part is compared by the referring column's fold.
+bool by_fold(const Reference& ref, const KeyPart& p) {
+  return ref.referring_folded != nullptr && p.member->type == Type::Text;
+}
+
+std::string condition(const Reference& ref, const std::vector<KeyPart>& parts) {
   std::string where;
   for (const KeyPart& p : parts) {
     if (!where.empty()) where += " AND ";
-    where += ref.caseless && p.member->type == Type::Text ? dialect.ci_equals(p.referring_column)
-                                                          : std::string(p.referring_column) + " = ?";
+    where += std::string(by_fold(ref, p) ? ref.referring_folded : p.referring_column) + " = ?";
   }
   return where;
 }
@@ -74,6 +78,20 @@ bool step_on(store::Statement& statement, const char* table) {
     throw store::StoreError(store::ErrorKind::Io, planned.text);
   }
   return row;
+}
+
+// Binds the condition's values; answers the next parameter index.
+int bind_condition(store::Statement& statement, int index, const Reference& ref,
+                   const std::vector<KeyPart>& parts, const Object& self) {
+  for (const KeyPart& p : parts) {
+    const Cell& value = self.cell(p.cell);
+    if (by_fold(ref, p)) {
+      statement.bind_text(index++, fold_case(value.text));
+    } else {
+      bind_value(statement, index++, *p.member, value);
+    }
+  }
+  return index;
 }
 
 bool refers_to(const Object& self, const char* table) {
@@ -120,9 +138,8 @@ HRESULT has_dependents(Object& self, Call& call) {
       const std::vector<KeyPart> parts = key_parts(ref, self.def());
       store::StatementLease probe =
           connection.prepare(std::string("SELECT 1 FROM ") + ref.referring_table + " WHERE " +
-                             condition(connection.dialect(), ref, parts) + " LIMIT 1");
-      int index = 1;
-      for (const KeyPart& p : parts) bind_value(*probe, index++, *p.member, self.cell(p.cell));
+                             condition(ref, parts) + " LIMIT 1");
+      bind_condition(*probe, 1, ref, parts, self);
       if (step_on(*probe, ref.referring_table)) {
         found = 1;
         break;
@@ -178,8 +195,8 @@ HRESULT replace_references(Object& self, Call& call) {
     {
       store::StatementLease exists = connection.prepare(def.sql(connection.dialect()).exists);
       for (std::size_t i = 0; i < keys.size(); ++i) {
-        bind_value(*exists, static_cast<int>(i) + 1,
-                   def.cell_member(static_cast<std::size_t>(keys[i])), target[i]);
+        bind_key_value(*exists, static_cast<int>(i) + 1,
+                       def.cell_member(static_cast<std::size_t>(keys[i])), target[i]);
       }
       if (!exists->step()) {
         return self.fail(status::kNoRow, std::string("no ") + def.outline().label + " with " +
@@ -190,22 +207,26 @@ HRESULT replace_references(Object& self, Call& call) {
       for (const Reference& ref : references()) {
         if (!refers_to(self, ref.referred_table)) continue;
         const std::vector<KeyPart> parts = key_parts(ref, def);
+        // The referring columns take the new key, and their folds its fold.
         std::string assignments;
         for (const KeyPart& p : parts) {
           if (!assignments.empty()) assignments += ", ";
           assignments += std::string(p.referring_column) + " = ?";
+          if (by_fold(ref, p)) assignments += std::string(", ") + ref.referring_folded + " = ?";
         }
         store::StatementLease rewrite = connection.prepare(
             std::string("UPDATE ") + ref.referring_table + " SET " + assignments + " WHERE " +
-            condition(connection.dialect(), ref, parts));
+            condition(ref, parts));
         int index = 1;
         for (const KeyPart& p : parts) {
           for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == p.cell) bind_value(*rewrite, index, *p.member, target[i]);
+            if (keys[i] != p.cell) continue;
+            bind_value(*rewrite, index, *p.member, target[i]);
+            if (by_fold(ref, p)) rewrite->bind_text(index + 1, fold_case(target[i].text));
           }
-          ++index;
+          index += by_fold(ref, p) ? 2 : 1;
         }
-        for (const KeyPart& p : parts) bind_value(*rewrite, index++, *p.member, self.cell(p.cell));
+        bind_condition(*rewrite, index, ref, parts, self);
         step_on(*rewrite, ref.referring_table);
       }
     });

@@ -16,7 +16,10 @@ struct Reference {
   std::array<const char*, 4> referring_columns;  // in the order of key_columns; null-terminated
   const char* referred_table;
   std::array<const char*, 4> key_columns;        // key columns of the referred table
-  bool caseless;                                 // a text key compared without regard to case
+  // For a text key compared without regard to case (one column): the
+  // referring table's column holding the fold of the referring text, which
+  // is what the key's fold is compared with. Null for none.
+  const char* referring_folded;
 };
 
 const std::vector<Reference>& references();

@@ -33,6 +33,12 @@ bool register_classes() {
   return all;
 }
 
+std::vector<const ClassDef*> all_classes() {
+  std::vector<const ClassDef*> list;
+  for (const Registered& c : kClasses) list.push_back(&c.def());
+  return list;
+}
+
 namespace testing {
 
 void register_classes() { control::register_classes(); }

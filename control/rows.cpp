@@ -2,6 +2,7 @@
 // SQL text comes from the class table alone (ClassDef::sql).
 #include "rows.h"
 
+#include "fold.h"
 #include "status.h"
 #include "utf.h"
 
@@ -27,6 +28,14 @@ void bind_cell(store::Statement& statement, int index, const Member& m, const Ce
       statement.bind_int(index, c.number);
       break;
   }
+}
+
+// A stored value as written: the value, then its fold when the column has
+// one. Answers the next parameter index.
+int bind_written(store::Statement& statement, int index, const Member& m, const Cell& c) {
+  bind_cell(statement, index++, m, c);
+  if (m.folded != nullptr) statement.bind_text(index++, fold_case(c.text));
+  return index;
 }
 
 Row read_row(const store::Statement& statement, const ClassDef& def) {
@@ -63,11 +72,36 @@ bool any_key_put(const Object& self) {
 
 std::string label(const Object& self) { return self.def().outline().label; }
 
+// White space the library trims from the texts it reads.
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A text key is used exactly as given, and the library trims the texts it
+// reads: a key with blanks around it would come back as another key (and
+// address that row), so no such key is stored or looked up.
+int16_t check_key_blanks(Object& self) {
+  for (int k : self.def().key_cells()) {
+    const Member& m = self.def().cell_member(static_cast<std::size_t>(k));
+    if ((m.key != Key::Given && m.key != Key::GivenCaseless) || m.type != Type::Text) continue;
+    const std::string& text = self.cell(k).text;
+    if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) {
+      return self.fail(status::kFailure,
+                       std::string(m.name) + " must not begin or end with a blank");
+    }
+  }
+  return status::kOk;
+}
+
 int16_t select(Object& self, store::Connection& connection) {
   const ClassDef& def = self.def();
   const RowSql& sql = def.sql(connection.dialect());
   std::vector<Row> rows;
   if (any_key_put(self)) {
+    if (int16_t s = check_key_blanks(self)) {
+      self.close_result();
+      return s;
+    }
     store::StatementLease one = connection.prepare(sql.select_one);
     bind_key(*one, 1, self);
     if (one->step()) rows.push_back(read_row(*one, def));
@@ -103,6 +137,7 @@ int16_t check_given_keys(Object& self) {
 int16_t insert(Object& self, store::Connection& connection) {
   if (int16_t s = check_texts(self)) return s;
   if (int16_t s = check_given_keys(self)) return s;
+  if (int16_t s = check_key_blanks(self)) return s;
   const ClassDef& def = self.def();
   const std::vector<int>& columns = def.column_cells();
 
@@ -118,14 +153,13 @@ int16_t insert(Object& self, store::Connection& connection) {
   }
   try {
     store::StatementLease add = connection.prepare(def.sql(connection.dialect()).insert);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const int cell = columns[i];
+    int index = 1;
+    for (const int cell : columns) {
       Cell value = self.cell(cell);
       for (const auto& a : assigned) {
         if (a.first == cell) value.number = a.second;
       }
-      bind_cell(*add, static_cast<int>(i) + 1, def.cell_member(static_cast<std::size_t>(cell)),
-                value);
+      index = bind_written(*add, index, def.cell_member(static_cast<std::size_t>(cell)), value);
     }
     add->step();
   } catch (const store::StoreError& e) {
@@ -142,6 +176,7 @@ int16_t insert(Object& self, store::Connection& connection) {
 }
 
 int16_t update(Object& self, store::Connection& connection) {
+  if (int16_t s = check_key_blanks(self)) return s;
   if (int16_t s = check_texts(self)) return s;
   const ClassDef& def = self.def();
   const RowSql& sql = def.sql(connection.dialect());
@@ -158,7 +193,7 @@ int16_t update(Object& self, store::Connection& connection) {
   for (int cell : def.column_cells()) {
     const Member& m = def.cell_member(static_cast<std::size_t>(cell));
     if (m.key != Key::None) continue;
-    bind_cell(*change, index++, m, self.cell(cell));
+    index = bind_written(*change, index, m, self.cell(cell));
   }
   bind_key(*change, index, self);
   change->step();
@@ -169,6 +204,7 @@ int16_t update(Object& self, store::Connection& connection) {
 }
 
 int16_t remove(Object& self, store::Connection& connection) {
+  if (int16_t s = check_key_blanks(self)) return s;
   const RowSql& sql = self.def().sql(connection.dialect());
   self.close_result();
   store::StatementLease drop = connection.prepare(sql.remove);
@@ -185,9 +221,17 @@ int16_t remove(Object& self, store::Connection& connection) {
 int bind_key(store::Statement& statement, int first, const Object& self) {
   const ClassDef& def = self.def();
   for (int k : def.key_cells()) {
-    bind_cell(statement, first++, def.cell_member(static_cast<std::size_t>(k)), self.cell(k));
+    bind_key_value(statement, first++, def.cell_member(static_cast<std::size_t>(k)), self.cell(k));
   }
   return first;
+}
+
+void bind_key_value(store::Statement& statement, int index, const Member& m, const Cell& value) {
+  if (m.key == Key::GivenCaseless) {
+    statement.bind_text(index, fold_case(value.text));
+  } else {
+    bind_cell(statement, index, m, value);
+  }
 }
 
 std::string describe_key(const Object& self) {

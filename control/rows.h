@@ -16,6 +16,9 @@ int16_t run_row_action(Object& self, store::Connection& connection, int16_t acti
 
 // Binds the key cells from parameter `first` on; returns the next index.
 int bind_key(store::Statement& statement, int first, const Object& self);
+// Binds one key value as the key conditions of ClassDef::sql compare it: a
+// Key::GivenCaseless text by its fold.
+void bind_key_value(store::Statement& statement, int index, const Member& m, const Cell& value);
 // "Id 5, PubId 7" / "Code "ab"", for messages.
 std::string describe_key(const Object& self);
 // Status 4 with a clear text when a text property is too long or holds a

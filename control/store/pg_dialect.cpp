@@ -9,7 +9,7 @@ std::string PgDialect::ci_equals(std::string_view column) const {
   return sql;
 }
 
-std::string PgDialect::column_type(ColumnType type, int /*capacity*/) const {
+std::string PgDialect::column_type(ColumnType type) const {
   switch (type) {
     case ColumnType::Int32:
       return "integer";

@@ -15,9 +15,9 @@ class PgDialect final : public Dialect {
   // lower(column) = lower(?): the server folds case by the database's
   // collation, so a database created with a UTF-8 locale folds beyond ASCII.
   std::string ci_equals(std::string_view column) const override;
-  // Text is `text` whatever its capacity: the library cuts values to their
-  // field widths, and the store never refuses a long one.
-  std::string column_type(ColumnType type, int capacity) const override;
+  // Text is `text`: the control bounds a text to its property's capacity,
+  // and the store never refuses a long one.
+  std::string column_type(ColumnType type) const override;
   // CREATE SEQUENCE IF NOT EXISTS, so that creating a sequence that is
   // already there is harmless.
   std::vector<std::string> create_sequence_sql(std::string_view name) const override;

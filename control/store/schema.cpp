@@ -44,12 +44,9 @@ const ColumnDef* find_column(const TableDef& table, std::string_view name) {
 
 std::string column_sql(const Dialect& dialect, const ColumnDef& column) {
   check_identifier(column.name, "column");
-  if (column.capacity < 0) {
-    bad_schema("column '" + column.name + "' has a negative capacity");
-  }
   std::string sql = column.name;
   sql += ' ';
-  sql += dialect.column_type(column.type, column.capacity);
+  sql += dialect.column_type(column.type);
   if (column.not_null) sql += " NOT NULL";
   if (!column.default_value.empty()) {
     sql += " DEFAULT ";
@@ -67,24 +64,33 @@ std::string join_columns(const std::vector<std::string>& columns) {
   return sql;
 }
 
-std::string index_sql(const Dialect& dialect, const TableDef& table, const IndexDef& index) {
+// An index on `table_name`; `table` is its description when the table is
+// made by the same migration (its columns are then checked), null for a
+// table of an earlier version.
+std::string index_sql(const Dialect& dialect, const std::string& table_name,
+                      const TableDef* table, const IndexDef& index) {
   check_identifier(index.name, "index");
+  check_identifier(table_name, "table");
   if (index.columns.empty()) bad_schema("index '" + index.name + "' names no column");
   for (const std::string& name : index.columns) {
-    if (find_column(table, name) == nullptr) {
+    check_identifier(name, "column");
+    if (table != nullptr && find_column(*table, name) == nullptr) {
       bad_schema("index '" + index.name + "' names column '" + name + "', which table '" +
-                 table.name + "' does not have");
+                 table_name + "' does not have");
     }
   }
   std::string sql = index.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ";
   sql += index.name;
   sql += " ON ";
-  sql += table.name;
+  sql += table_name;
   sql += " (";
   if (index.case_insensitive) {
-    if (index.columns.size() != 1 ||
-        find_column(table, index.columns[0])->type != ColumnType::Text) {
-      bad_schema("case-insensitive index '" + index.name + "' must name one text column");
+    // Kept for the released schema version 1 only: the dialect's expression
+    // may need a function of the store's own.
+    if (table == nullptr || index.columns.size() != 1 ||
+        find_column(*table, index.columns[0])->type != ColumnType::Text) {
+      bad_schema("case-insensitive index '" + index.name +
+                 "' must name one text column of a table of its own migration");
     }
     sql += dialect.ci_index_expression(index.columns[0]);
   } else {
@@ -94,11 +100,38 @@ std::string index_sql(const Dialect& dialect, const TableDef& table, const Index
   return sql;
 }
 
-// One migration as the SQL statements that apply it.
+// One migration as the SQL statements that apply it: those before its fill
+// and those after.
 struct PlannedMigration {
   const Migration* migration;
-  std::vector<std::string> statements;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
 };
+
+PlannedMigration plan_one(const Dialect& dialect, const Migration& migration) {
+  PlannedMigration step{&migration, {}, {}};
+  for (const std::string& index : migration.dropped_indexes) {
+    check_identifier(index, "index");
+    step.before.push_back("DROP INDEX IF EXISTS " + index);
+  }
+  for (const TableDef& table : migration.tables) {
+    for (std::string& sql : create_table_sql(dialect, table)) step.before.push_back(std::move(sql));
+  }
+  for (const auto& [table, column] : migration.new_columns) {
+    check_identifier(table, "table");
+    step.before.push_back("ALTER TABLE " + table + " ADD COLUMN " + column_sql(dialect, column));
+  }
+  for (const std::string& sequence : migration.sequences) {
+    check_identifier(sequence, "sequence");
+    for (std::string& sql : dialect.create_sequence_sql(sequence)) {
+      step.before.push_back(std::move(sql));
+    }
+  }
+  for (const auto& [table, index] : migration.new_indexes) {
+    step.after.push_back(index_sql(dialect, table, nullptr, index));
+  }
+  return step;
+}
 
 // Checks every migration and turns it into SQL before anything runs, so a
 // bad description is refused without touching the store.
@@ -113,28 +146,7 @@ std::vector<PlannedMigration> plan(const Dialect& dialect,
                  ")");
     }
     previous = migration.version;
-    if (!migration.new_indexes_on.empty()) {
-      bad_schema("migration " + std::to_string(migration.version) +
-                 " lists indexes without their table; put them in the table definition");
-    }
-    PlannedMigration step{&migration, {}};
-    for (const TableDef& table : migration.tables) {
-      for (std::string& sql : create_table_sql(dialect, table)) {
-        step.statements.push_back(std::move(sql));
-      }
-    }
-    for (const auto& [table, column] : migration.new_columns) {
-      check_identifier(table, "table");
-      step.statements.push_back("ALTER TABLE " + table + " ADD COLUMN " +
-                                column_sql(dialect, column));
-    }
-    for (const std::string& sequence : migration.sequences) {
-      check_identifier(sequence, "sequence");
-      for (std::string& sql : dialect.create_sequence_sql(sequence)) {
-        step.statements.push_back(std::move(sql));
-      }
-    }
-    planned.push_back(std::move(step));
+    planned.push_back(plan_one(dialect, migration));
   }
   return planned;
 }
@@ -163,8 +175,8 @@ void write_version(Connection& connection, int version) {
 TableDef meta_table() {
   TableDef table;
   table.name = std::string(kMetaTable);
-  table.columns = {{"key", ColumnType::Text, 0, true, ""},
-                   {"value", ColumnType::Text, 0, true, ""}};
+  table.columns = {{"key", ColumnType::Text, true, ""},
+                   {"value", ColumnType::Text, true, ""}};
   table.primary_key = {"key"};
   return table;
 }
@@ -175,7 +187,9 @@ void run_all(Connection& connection, const std::vector<std::string>& statements)
 
 void apply(Connection& connection, const PlannedMigration& step) {
   try {
-    run_all(connection, step.statements);
+    run_all(connection, step.before);
+    if (step.migration->fill) step.migration->fill(connection);
+    run_all(connection, step.after);
   } catch (const StoreError& error) {
     throw StoreError(error.kind(), "schema version " + std::to_string(step.migration->version) +
                                        " (" + step.migration->description + "): " + error.what());
@@ -210,9 +224,15 @@ std::vector<std::string> create_table_sql(const Dialect& dialect, const TableDef
 
   std::vector<std::string> statements{sql};
   for (const IndexDef& index : table.indexes) {
-    statements.push_back(index_sql(dialect, table, index));
+    statements.push_back(index_sql(dialect, table.name, &table, index));
   }
   return statements;
+}
+
+std::vector<std::string> migration_sql(const Dialect& dialect, const Migration& migration) {
+  PlannedMigration step = plan_one(dialect, migration);
+  for (std::string& sql : step.after) step.before.push_back(std::move(sql));
+  return step.before;
 }
 
 int schema_version(Connection& connection) {

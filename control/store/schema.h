@@ -3,6 +3,7 @@
 // transaction; the version reached is kept in the table zv_meta.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@ namespace zurav::store {
 struct ColumnDef {
   std::string name;
   ColumnType type;
-  int capacity = 0;          // for Text: the maximum length in characters, 0 = unbounded
   bool not_null = false;
   std::string default_value; // a literal in SQL ("0", "''"); empty = no default
 };
@@ -32,14 +32,22 @@ struct TableDef {
   std::vector<IndexDef> indexes;
 };
 
-// One schema version: what it adds to the previous one.
+// One schema version: what it changes in the previous one. Its parts run in
+// this order: dropped indexes, new tables, new columns, new sequences, fill,
+// new indexes.
 struct Migration {
   int version;
   std::string description;
   std::vector<TableDef> tables;                               // new tables
   std::vector<std::pair<std::string, ColumnDef>> new_columns; // (table, column)
-  std::vector<IndexDef> new_indexes_on;                       // unused for now
+  // (table, index): plain indexes on tables of earlier versions.
+  std::vector<std::pair<std::string, IndexDef>> new_indexes;
   std::vector<std::string> sequences;                         // new key sequences
+  std::vector<std::string> dropped_indexes;                   // indexes of earlier versions
+  // Code that fills the new columns from the rows already stored, run inside
+  // the migration's transaction before the new indexes are made; a throw
+  // rolls the whole migration back. Empty for none.
+  std::function<void(Connection&)> fill;
 };
 
 // Current schema version of the stored database: 0 for an empty database.
@@ -52,5 +60,9 @@ void migrate(Connection& connection, const std::vector<Migration>& migrations);
 
 // The DDL a table turns into on this dialect (for tests and the README).
 std::vector<std::string> create_table_sql(const Dialect& dialect, const TableDef& table);
+
+// The statements of one migration on this dialect, in the order they run
+// (its fill runs between the sequences and the new indexes).
+std::vector<std::string> migration_sql(const Dialect& dialect, const Migration& migration);
 
 }  // namespace zurav::store

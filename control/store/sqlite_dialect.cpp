@@ -1,70 +1,14 @@
 #include "store/sqlite_dialect.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include <new>
+
+#include "fold.h"
 
 namespace zurav::store::sqlite {
 
-// --- Case folding ---------------------------------------------------------------
+// --- zv_fold -----------------------------------------------------------------------
 
 namespace {
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-// Folds `utf8` into `out`; false when ICU reports an error. The scratch
-// buffers are kept per thread: the function runs for every row an index
-// on zv_fold touches.
-bool fold_into(std::string_view utf8, std::string& out) {
-  if (is_ascii(utf8)) {
-    // Full case folding of ASCII is A-Z to a-z.
-    out.assign(utf8.data(), utf8.size());
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return true;
-  }
-  thread_local std::u16string wide;
-  thread_local std::u16string folded;
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = 0;
-  // UTF-16 never needs more code units than UTF-8 has bytes.
-  wide.resize(utf8.size() + 1);
-  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) return false;
-
-  folded.resize(static_cast<std::size_t>(length) + 16);
-  status = U_ZERO_ERROR;
-  int32_t folded_length =
-      u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), wide.data(), length,
-                    U_FOLD_CASE_DEFAULT, &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    folded.resize(static_cast<std::size_t>(folded_length) + 1);
-    status = U_ZERO_ERROR;
-    folded_length = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
-                                  wide.data(), length, U_FOLD_CASE_DEFAULT, &status);
-  }
-  if (U_FAILURE(status)) return false;
-
-  // Each UTF-16 code unit becomes at most three UTF-8 bytes.
-  out.resize(static_cast<std::size_t>(folded_length) * 3 + 1);
-  status = U_ZERO_ERROR;
-  int32_t out_length = 0;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &out_length, folded.data(),
-              folded_length, &status);
-  if (U_FAILURE(status)) return false;
-  out.resize(static_cast<std::size_t>(out_length));
-  return true;
-}
-
-constexpr std::size_t kMaxFoldBytes = 0x3fffffff;
 
 void fold_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
   sqlite3_value* value = argv[0];
@@ -79,13 +23,9 @@ void fold_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv)
     sqlite3_result_error_nomem(context);
     return;
   }
-  if (static_cast<std::size_t>(bytes) > kMaxFoldBytes) {
-    sqlite3_result_error_toobig(context);
-    return;
-  }
   thread_local std::string out;
   try {
-    if (!fold_into(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
+    if (!control::fold_case_into(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
       sqlite3_result_error(context, "zv_fold: the text cannot be case-folded", -1);
       return;
     }
@@ -97,17 +37,6 @@ void fold_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv)
 }
 
 }  // namespace
-
-std::string fold_case(std::string_view utf8) {
-  if (utf8.size() > kMaxFoldBytes) {
-    throw StoreError(ErrorKind::Misuse, "text too long to fold case");
-  }
-  std::string out;
-  if (!fold_into(utf8, out)) {
-    throw StoreError(ErrorKind::Misuse, "the text cannot be case-folded");
-  }
-  return out;
-}
 
 int register_functions(sqlite3* db) {
   return sqlite3_create_function_v2(db, "zv_fold", 1,
@@ -130,7 +59,7 @@ std::string SqliteDialect::ci_index_expression(std::string_view column) const {
   return sql;
 }
 
-std::string SqliteDialect::column_type(ColumnType type, int /*capacity*/) const {
+std::string SqliteDialect::column_type(ColumnType type) const {
   switch (type) {
     case ColumnType::Int32:
     case ColumnType::Int64:

@@ -1,7 +1,9 @@
-// The SQL dialect of the SQLite store, and the application SQL function it
-// relies on: zv_fold(text), full Unicode case folding of UTF-8 text, used for
-// comparisons and indexes without regard to case (COLLATE NOCASE folds ASCII
-// only).
+// The SQL dialect of the SQLite store, and the application SQL function
+// zv_fold(text): the control's case folding (fold.h) in SQL. The released
+// schema version 1 builds its case-insensitive indexes on it, so a new store
+// replaying that version, or a store still at it, needs it; later versions
+// compare stored folds with plain indexes, and a store at the current
+// version uses no function of its own.
 #pragma once
 
 #include <sqlite3.h>
@@ -21,8 +23,8 @@ class SqliteDialect final : public Dialect {
   std::string ci_equals(std::string_view column) const override;
   // zv_fold(column): the expression a case-insensitive index is built on.
   std::string ci_index_expression(std::string_view column) const override;
-  // INTEGER, REAL, TEXT or BLOB; SQLite keeps no text capacity.
-  std::string column_type(ColumnType type, int capacity) const override;
+  // INTEGER, REAL, TEXT or BLOB.
+  std::string column_type(ColumnType type) const override;
   // A row of zv_sequence(name, value) starting at 0.
   std::vector<std::string> create_sequence_sql(std::string_view name) const override;
   std::string table_exists_sql() const override;
@@ -31,12 +33,8 @@ class SqliteDialect final : public Dialect {
 // The one dialect object every SQLite connection hands out.
 const SqliteDialect& sqlite_dialect();
 
-// Registers zv_fold on `db` (every connection that reads or writes a table
-// with a case-insensitive index needs it). Returns a sqlite3 result code.
+// Registers zv_fold on `db` (every connection that makes, reads or writes a
+// table with an index of schema version 1 on it needs it). Returns a sqlite3 result code.
 int register_functions(sqlite3* db);
-
-// Case folding of UTF-8 text as zv_fold does it (invalid sequences become
-// U+FFFD). Throws StoreError(Misuse) if ICU refuses the text.
-std::string fold_case(std::string_view utf8);
 
 }  // namespace zurav::store::sqlite

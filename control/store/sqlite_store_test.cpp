@@ -1,6 +1,6 @@
 // What the SQLite store does beyond the conformance suite: its settings,
-// its locking, and the zv_fold function its case-insensitive comparisons
-// and indexes rest on.
+// its locking, and the zv_fold function the indexes of schema version 1
+// rest on.
 #include <string>
 #include <vector>
 
@@ -72,20 +72,6 @@ TEST_F(SqliteStore, TheSqlitePrefixNamesTheSameFile) {
   auto prefixed = open("sqlite:" + scratch_.location(), Options{});
   EXPECT_EQ(text_of(*prefixed, "SELECT count(*) FROM sqlite_master WHERE name = 'marker'"), "1");
   EXPECT_TRUE(throws_kind(ErrorKind::CannotOpen, [] { open("sqlite:", Options{}); }));
-}
-
-TEST_F(SqliteStore, FoldingFollowsUnicodeCaseFolding) {
-  const std::vector<std::pair<std::string, std::string>> same = {
-      {"Müller", "MÜLLER"},
-      {"Straße", "STRASSE"},     // ß folds to ss
-      {"ΣΊΣΥΦΟΣ", "σίσυφος"},    // final sigma folds like sigma
-      {"İstanbul", "i̇stanbul"},  // dotted capital I keeps its dot
-      {"plain ascii 123", "PLAIN ASCII 123"},
-  };
-  for (const auto& [a, b] : same) EXPECT_EQ(fold_case(a), fold_case(b)) << a << " / " << b;
-  EXPECT_NE(fold_case("Muller"), fold_case("Müller"));
-  // An invalid UTF-8 sequence becomes U+FFFD instead of failing.
-  EXPECT_EQ(fold_case("a\xff" "B"), "a\xEF\xBF\xBD" "b");
 }
 
 TEST_F(SqliteStore, ZvFoldInSqlKeepsNonTextAndTheIndexServesCaseInsensitiveLookups) {

@@ -60,7 +60,7 @@ class Dialect {
   // without regard to case.
   virtual std::string ci_equals(std::string_view column) const = 0;
   // SQL type for a column of the schema description.
-  virtual std::string column_type(ColumnType type, int capacity) const = 0;
+  virtual std::string column_type(ColumnType type) const = 0;
 
   // The hooks below have standard-SQL defaults; a store overrides the ones
   // its engine does differently.

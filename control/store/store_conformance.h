@@ -133,24 +133,27 @@ inline const StoreUnderTest kPostgresql{"postgresql",
 // --- The schema the tests use ------------------------------------------------------
 
 inline Migration version_1() {
-  Migration m{1, "items, samples, counters", {}, {}, {}, {"item_ids", "other_ids"}};
+  Migration m;
+  m.version = 1;
+  m.description = "items, samples, counters";
+  m.sequences = {"item_ids", "other_ids"};
   TableDef items{"items",
-                 {{"id", ColumnType::Int64, 0, true, ""},
-                  {"name", ColumnType::Text, 40, true, ""},
-                  {"score", ColumnType::Double, 0, false, "0"}},
+                 {{"id", ColumnType::Int64, true, ""},
+                  {"name", ColumnType::Text, true, ""},
+                  {"score", ColumnType::Double, false, "0"}},
                  {"id"},
                  {{"items_name", {"name"}, true, true}}};
   TableDef samples{"samples",
-                   {{"id", ColumnType::Int64, 0, true, ""},
-                    {"t", ColumnType::Text, 0, false, ""},
-                    {"i", ColumnType::Int64, 0, false, ""},
-                    {"d", ColumnType::Double, 0, false, ""},
-                    {"b", ColumnType::Blob, 0, false, ""}},
+                   {{"id", ColumnType::Int64, true, ""},
+                    {"t", ColumnType::Text, false, ""},
+                    {"i", ColumnType::Int64, false, ""},
+                    {"d", ColumnType::Double, false, ""},
+                    {"b", ColumnType::Blob, false, ""}},
                    {"id"},
                    {}};
   TableDef counters{"counters",
-                    {{"id", ColumnType::Int32, 0, true, ""},
-                     {"value", ColumnType::Int64, 0, true, "0"}},
+                    {{"id", ColumnType::Int32, true, ""},
+                     {"value", ColumnType::Int64, true, "0"}},
                     {"id"},
                     {}};
   m.tables = {items, samples, counters};
@@ -158,12 +161,14 @@ inline Migration version_1() {
 }
 
 inline Migration version_2() {
-  Migration m{2, "notes on items, the seat log", {}, {}, {}, {}};
-  m.new_columns = {{"items", {"note", ColumnType::Text, 0, true, "'none'"}}};
+  Migration m;
+  m.version = 2;
+  m.description = "notes on items, the seat log";
+  m.new_columns = {{"items", {"note", ColumnType::Text, true, "'none'"}}};
   m.tables = {TableDef{"seat_log",
-                       {{"seat", ColumnType::Int32, 0, true, ""},
-                        {"n", ColumnType::Int32, 0, true, ""},
-                        {"item", ColumnType::Int64, 0, true, ""}},
+                       {{"seat", ColumnType::Int32, true, ""},
+                        {"n", ColumnType::Int32, true, ""},
+                        {"item", ColumnType::Int64, true, ""}},
                        {"seat", "n"},
                        {{"seat_log_item", {"item"}, true, false}}}};
   return m;

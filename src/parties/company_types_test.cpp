@@ -414,6 +414,49 @@ TEST_P(CompanyTypeOps, StoreFailuresInDependentsAndReplaceAreSafe) {
   EXPECT_FALSE(DB_CompanyTypeHasDependents(&probe));
 }
 
+// A code with blanks around it would be read back trimmed, as another code,
+// and the record read would address that code's row: the control refuses
+// such a code for every action, and the plain code's row is left alone.
+TEST_P(CompanyTypeOps, ACodeWithBlanksAroundItIsRefused) {
+  const CompanyTypeDBEnt plain = make_type("KEY", "plain");
+  DB_AddNewCompanyType(&plain);
+  const std::string refused = "Code must not begin or end with a blank";
+  for (const std::string code : {"KEY ", " KEY", "\tKEY", "KEY\r\n", " "}) {
+    SCOPED_TRACE("code \"" + code + "\"");
+    CompanyTypeDBEnt t = make_type(code, "blank");
+    const std::vector<std::pair<NamedOp, const char*>> cases = {
+        {{"add", [&] { DB_AddNewCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_INSERT)"},
+        {{"get", [&] { DB_GetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_SELECT)"},
+        {{"set", [&] { DB_SetCompanyType(&t); }}, "companyTypeObject->Execute(ACTION_UPDATE)"},
+        {{"delete", [&] { DB_DeleteCompanyType(&t); }},
+         "companyTypeObject->Execute(ACTION_DELETE)"},
+    };
+    for (const auto& [op, context] : cases) {
+      SCOPED_TRACE(op.name);
+      expect_throws(op.run, {"Company Types", 4, context, refused});
+    }
+  }
+  std::vector<CompanyTypeDBEnt*> list;
+  DB_GetAllCompanyTypes(nullptr, list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_STREQ(list[0]->code, "KEY");
+  EXPECT_STREQ(list[0]->description, "plain");
+  DB_FreeCompanyTypeList(list);
+
+  // Blanks inside a code are part of it; a code in another letter case is
+  // the same code.
+  const CompanyTypeDBEnt inner = make_type("K EY", "inner");
+  DB_AddNewCompanyType(&inner);
+  CompanyTypeDBEnt got = make_type("k ey", "");
+  ASSERT_EQ(DB_GetCompanyType(&got), 1);
+  EXPECT_STREQ(got.code, "K EY");
+  CompanyTypeDBEnt other_case = make_type("key", "other case");
+  EXPECT_THROW(DB_AddNewCompanyType(&other_case), CDBCException);
+  DB_DeleteCompanyType(&other_case);
+  CompanyTypeDBEnt gone = make_type("KEY", "");
+  EXPECT_EQ(DB_GetCompanyType(&gone), 0);
+}
+
 ZURAV_INSTANTIATE_STORES(CompanyTypeOps);
 
 }  // namespace
