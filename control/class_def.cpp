@@ -76,9 +76,15 @@ int ClassDef::cell_of(DISPID id) const {
 }
 
 const RowSql& ClassDef::sql(const store::Dialect& dialect) const {
-  const std::size_t which = std::strcmp(dialect.name(), "postgresql") == 0 ? 1 : 0;
-  std::call_once(sql_once_[which], [&] { build_sql(dialect, &sql_[which]); });
-  return sql_[which];
+  // Each store hands out one dialect object, so the object names the SQL.
+  std::lock_guard<std::mutex> hold(sql_lock_);
+  for (const auto& made : sql_) {
+    if (made.first == &dialect) return *made.second;
+  }
+  auto made = std::make_unique<RowSql>();
+  build_sql(dialect, made.get());
+  sql_.emplace_back(&dialect, std::move(made));
+  return *sql_.back().second;
 }
 
 namespace {
@@ -92,11 +98,7 @@ std::string key_condition(const Member& m) {
 
 // Ordering by a text column in code point order on both stores.
 std::string order_term(const store::Dialect& dialect, const Member& m) {
-  std::string term = m.column;
-  if (m.type == Type::Text && std::strcmp(dialect.name(), "postgresql") == 0) {
-    term += " COLLATE \"C\"";
-  }
-  return term;
+  return m.type == Type::Text ? dialect.text_order(m.column) : std::string(m.column);
 }
 
 }  // namespace

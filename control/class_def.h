@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contract/member.h"
@@ -164,8 +166,8 @@ class ClassDef {
   std::vector<int> cell_index_;     // member index -> cell, -1 for none
   std::vector<int> column_cells_;
   std::vector<int> key_cells_;
-  mutable std::once_flag sql_once_[2];
-  mutable RowSql sql_[2];
+  mutable std::mutex sql_lock_;
+  mutable std::vector<std::pair<const store::Dialect*, std::unique_ptr<RowSql>>> sql_;
 };
 
 }  // namespace zurav::control

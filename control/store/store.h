@@ -81,6 +81,9 @@ class Dialect {
   // migrating the same store at once take turns; empty when the engine's
   // own write lock (taken by begin) already does.
   virtual std::string migration_lock_sql() const { return {}; }
+  // An ORDER BY term that orders a text column by code point on every store.
+  // Default: the column itself (a binary comparison of UTF-8).
+  virtual std::string text_order(std::string_view column) const { return std::string(column); }
 };
 
 class Statement {
