@@ -39,11 +39,10 @@ int32_t on_open(Object& self, Work&& work) {
   if (connection == nullptr) {
     return self.fail(status::kFailure, "the connection is not open; run OpenConnection first");
   }
-  try {
+  return self.answer([&](store::Connection*& used) -> int32_t {
+    used = connection;
     return work(*connection);
-  } catch (const store::StoreError& e) {
-    return self.store_failure(e, connection);
-  }
+  });
 }
 
 // OpenConnection(location, user, password): the strings must be absent or
@@ -62,19 +61,15 @@ HRESULT open_connection(Object& self, Call& call) {
   } else if (self.own_store() != nullptr) {
     result = self.fail(status::kFailure, "the connection is already open");
   } else {
-    try {
+    result = self.answer([&](store::Connection*&) -> int32_t {
       const int32_t login = Site::instance().verify_configured_login();
       if (login != login_result::kAccepted) {
-        result = self.fail(status::kFailure, "the connection was refused: " +
-                                                 Site::instance().error_text());
-      } else {
-        self_of(self).open(Site::instance().open_extra());
+        return self.fail(status::kFailure,
+                         "the connection was refused: " + Site::instance().error_text());
       }
-    } catch (const store::StoreError& e) {
-      result = self.store_failure(e, nullptr);
-    } catch (const SiteError& e) {
-      result = self.site_failure(e.code(), e.what());
-    }
+      self_of(self).open(Site::instance().open_extra());
+      return status::kOk;
+    });
   }
   result_i4(call, result);
   return S_OK;

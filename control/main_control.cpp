@@ -21,15 +21,10 @@ int16_t failed(int16_t status, int32_t code, const std::string& text) {
 // store and settings failures become statuses and the last error.
 template <class Work>
 int16_t on_default(Object& self, Work&& work) {
-  store::Connection* connection = nullptr;
-  try {
-    connection = &site().connection();
-    return work(*connection);
-  } catch (const store::StoreError& e) {
-    return self.store_failure(e, connection);
-  } catch (const SiteError& e) {
-    return self.site_failure(e.code(), e.what());
-  }
+  return self.answer([&](store::Connection*& used) -> int16_t {
+    used = &site().connection();
+    return work(*used);
+  });
 }
 
 HRESULT close_connection(Object&, Call& call) {
@@ -138,15 +133,11 @@ HRESULT open_connection(Object& self, Call& call) {
                            "carries them; pass absent strings"));
     return S_OK;
   }
-  int16_t s = status::kOk;
-  try {
+  const int16_t s = self.answer([&](store::Connection*&) -> int16_t {
     site().reopen(texts[0]);
     site().clear_error();
-  } catch (const store::StoreError& e) {
-    s = self.store_failure(e, nullptr);
-  } catch (const SiteError& e) {
-    s = self.site_failure(e.code(), e.what());
-  }
+    return status::kOk;
+  });
   result_i2(call, s);
   return S_OK;
 }

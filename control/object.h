@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "call.h"
@@ -81,6 +82,13 @@ class Object : public IDispatch {
   template <class Work>
   int16_t guarded(Work&& work);
 
+  // The one place where failures become answers: runs `work(used)`, where
+  // the work sets `used` to the store connection it reaches; a store, site
+  // or memory failure becomes a status with the ErrorText and the main
+  // control's last error (a lost connection in `used` is dropped).
+  template <class Work>
+  auto answer(Work&& work) -> decltype(work(std::declval<store::Connection*&>()));
+
   // A store failure on `connection` (null when none was reached): status 5
   // (4 for a programming error) with a clear ErrorText, recorded as the main
   // control's last error; a lost default connection is dropped.
@@ -116,11 +124,10 @@ class Object : public IDispatch {
 namespace zurav::control {
 
 template <class Work>
-int16_t Object::guarded(Work&& work) {
+auto Object::answer(Work&& work) -> decltype(work(std::declval<store::Connection*&>())) {
   store::Connection* used = nullptr;
   try {
-    used = &store_connection();
-    return work(*used);
+    return work(used);
   } catch (const store::StoreError& e) {
     return store_failure(e, used);
   } catch (const SiteError& e) {
@@ -128,6 +135,14 @@ int16_t Object::guarded(Work&& work) {
   } catch (const std::bad_alloc&) {
     return memory_failure();
   }
+}
+
+template <class Work>
+int16_t Object::guarded(Work&& work) {
+  return answer([&](store::Connection*& used) -> int16_t {
+    used = &store_connection();
+    return work(*used);
+  });
 }
 
 // Makes an object of the class (the creation the class factory does, and

@@ -85,7 +85,7 @@ void release_all() {
 
 void unload() {
   release_all();
-  reset_flags_for_tests();
+  clear_flags();
 }
 
 bool set_cache(int mode, int entity) {
@@ -123,7 +123,7 @@ bool set_cache(int mode, int entity) {
   }
 }
 
-void reset_flags_for_tests() {
+void clear_flags() {
   state().general = false;
   state().board = false;
 }

@@ -52,7 +52,7 @@ void unload();
 // The switch itself (DB_SetCache without the enum types).
 bool set_cache(int mode, int entity);
 
-// Back to the state at load: both flags false (tests).
-void reset_flags_for_tests();
+// Back to the state at load: both flags false (at unload, and in tests).
+void clear_flags();
 
 }  // namespace zurav::cache

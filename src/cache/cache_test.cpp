@@ -37,12 +37,12 @@ class CacheSwitchTest : public ::testing::Test {
     register_routine(kBoards, &record<kBoards>);
     register_routine(kFlutes, &record<kFlutes>);
     register_routine(kResources, &record<kResources>);
-    reset_flags_for_tests();
+    clear_flags();
     calls().clear();
   }
   void TearDown() override {
     for (int e = 1; e <= kResources; ++e) register_routine(e, saved_[e]);
-    reset_flags_for_tests();
+    clear_flags();
     calls().clear();
   }
   static bool set(int mode, int entity) {
@@ -67,7 +67,7 @@ TEST_F(CacheSwitchTest, SwitchingOnACompanyEntityLeavesTheBoardFlag) {
 
 TEST_F(CacheSwitchTest, SwitchOnOfTheWholeEntitiesSetsBothFlags) {
   for (int e : {kAll, kBoards, kFlutes}) {
-    reset_flags_for_tests();
+    clear_flags();
     EXPECT_TRUE(set(kSwitchOn, e)) << e;
     EXPECT_TRUE(general_flag()) << e;
     EXPECT_TRUE(board_flag()) << e;

@@ -38,13 +38,13 @@ class PartiesTest : public ::zurav::testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     if (IsSkipped()) return;
-    cache::reset_flags_for_tests();
+    cache::clear_flags();
     company_type_cache::clear();
   }
   void TearDown() override {
     control_testing::clear();
     company_type_cache::clear();
-    cache::reset_flags_for_tests();
+    cache::clear_flags();
     StoreTest::TearDown();
   }
 };
