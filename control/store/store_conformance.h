@@ -14,13 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "store/schema.h"
 #include "store/store.h"
+#include "support/scratch_database.h"
 
 namespace zurav::store::conformance {
 
@@ -64,40 +64,11 @@ class SqliteScratch final : public Scratch {
 // afterwards.
 class PgScratch final : public Scratch {
  public:
-  explicit PgScratch(const std::string& server_uri) {
-    admin_ = open(server_uri, Options{});
-    std::random_device random;
-    std::ostringstream name;
-    name << "zv_test_" << std::hex << random() << random();
-    name_ = name.str();
-    admin_->exec("CREATE DATABASE " + name_);
-    location_ = with_database(server_uri, name_);
-  }
-  ~PgScratch() override {
-    try {
-      admin_->exec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    } catch (const StoreError& error) {
-      ADD_FAILURE() << "dropping the test database: " << error.what();
-    }
-  }
-  std::string location() const override { return location_; }
+  explicit PgScratch(const std::string& server_uri) : database_(server_uri) {}
+  std::string location() const override { return database_.location(); }
 
  private:
-  // The URI with its database (the path after the authority) replaced.
-  static std::string with_database(const std::string& uri, const std::string& database) {
-    const std::size_t start = uri.find("://") + 3;
-    std::size_t query = uri.find('?', start);
-    if (query == std::string::npos) query = uri.size();
-    const std::size_t at = uri.rfind('@', query);
-    const std::size_t host = at == std::string::npos || at < start ? start : at + 1;
-    std::size_t path = uri.find('/', host);
-    if (path == std::string::npos || path > query) path = query;
-    return uri.substr(0, path) + "/" + database + uri.substr(query);
-  }
-
-  std::unique_ptr<Connection> admin_;
-  std::string name_;
-  std::string location_;
+  ::zurav::testing::ScratchDatabase database_;
 };
 
 // A store under test: how to get a fresh one, and its real differences.

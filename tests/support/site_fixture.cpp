@@ -1,7 +1,6 @@
 // The temporary site fixture.
 #include "support/site_fixture.h"
 
-#include <libpq-fe.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <stdexcept>
 
 #include "settings/settings.h"
+#include "support/scratch_database.h"
 #include "control/testing.h"
 
 namespace zurav::testing {
@@ -24,41 +24,6 @@ std::string random_text(std::size_t length) {
     out.push_back(kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)]);
   }
   return out;
-}
-
-std::string lower_random(std::size_t length) {
-  std::string s = random_text(length);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-// The same server URI with its database name replaced.
-std::string with_database(const std::string& uri, const std::string& name) {
-  const auto scheme = uri.find("://");
-  if (scheme == std::string::npos) throw std::runtime_error("ZURAV_TEST_PG_URI is not a URI");
-  const auto query = uri.find('?', scheme + 3);
-  const std::string head = uri.substr(0, query);
-  const std::string tail = query == std::string::npos ? std::string() : uri.substr(query);
-  const auto slash = head.find('/', scheme + 3);
-  return (slash == std::string::npos ? head : head.substr(0, slash)) + "/" + name + tail;
-}
-
-// Runs one statement on the server; throws with the server's message.
-void run_admin(const std::string& uri, const std::string& sql) {
-  PGconn* conn = PQconnectdb(uri.c_str());
-  if (PQstatus(conn) != CONNECTION_OK) {
-    std::string message = PQerrorMessage(conn);
-    PQfinish(conn);
-    throw std::runtime_error("cannot reach the test PostgreSQL server: " + message);
-  }
-  PGresult* res = PQexec(conn, sql.c_str());
-  const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
-  std::string message = ok ? std::string() : PQresultErrorMessage(res);
-  PQclear(res);
-  PQfinish(conn);
-  if (!ok) throw std::runtime_error("test PostgreSQL server refused \"" + sql + "\": " + message);
 }
 
 bool save_env(const char* name, std::string* value) {
@@ -90,15 +55,13 @@ TempSite::TempSite(const std::string& kind) : kind_(kind) {
       std::filesystem::remove_all(folder_);
       throw std::runtime_error("a PostgreSQL site needs ZURAV_TEST_PG_URI");
     }
-    pg_admin_uri_ = uri;
-    pg_database_ = "zv_t_" + lower_random(12);
     try {
-      run_admin(pg_admin_uri_, "CREATE DATABASE " + pg_database_);
+      scratch_ = std::make_unique<ScratchDatabase>(uri);
     } catch (...) {
       std::filesystem::remove_all(folder_);
       throw;
     }
-    database_ = with_database(pg_admin_uri_, pg_database_);
+    database_ = scratch_->location();
   }
 
   std::string error;
@@ -143,15 +106,7 @@ TempSite::~TempSite() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
-void TempSite::drop_store() {
-  if (pg_database_.empty()) return;
-  try {
-    run_admin(pg_admin_uri_, "DROP DATABASE IF EXISTS " + pg_database_ + " WITH (FORCE)");
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  pg_database_.clear();
-}
+void TempSite::drop_store() { scratch_.reset(); }
 
 void TempSite::restore_environment() {
   if (had_config_) {

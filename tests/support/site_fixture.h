@@ -13,6 +13,8 @@
 
 namespace zurav::testing {
 
+class ScratchDatabase;
+
 class TempSite {
  public:
   // kind: "sqlite" or "postgresql". Throws std::runtime_error when the site
@@ -41,8 +43,7 @@ class TempSite {
   std::string database_;
   std::string login_name_;
   std::string login_key_;
-  std::string pg_admin_uri_;   // server URI the test database was created through
-  std::string pg_database_;    // name of the created database, empty for SQLite
+  std::unique_ptr<ScratchDatabase> scratch_;  // the PostgreSQL database, none for SQLite
   bool had_config_ = false;
   std::string old_config_;
   bool had_database_ = false;
