@@ -94,18 +94,6 @@ TEST_P(ConnectionTest, OpeningNeedsTheSettingsCredentials) {
   EXPECT_EQ(add_type("NO_LOGIN", nullptr, c.get()), status::kFailure);
 }
 
-void write_settings(const zurav::testing::TempSite& site, const std::string& name,
-                    const std::string& key) {
-  std::string error;
-  ASSERT_TRUE(zurav::settings::write(site.settings_path(),
-                                     {{"database", site.database()},
-                                      {"login.name", name},
-                                      {"login.key", key},
-                                      {"login.hash_cost", "minimum"}},
-                                     true, &error))
-      << error;
-}
-
 TEST_P(ConnectionTest, OpeningAndVerifyingFollowTheSettingsFileAsItIsNow) {
   using Site = zurav::testing::TempSite;
   struct Change {
@@ -117,9 +105,9 @@ TEST_P(ConnectionTest, OpeningAndVerifyingFollowTheSettingsFileAsItIsNow) {
       {"group-readable", [](const Site& s) { ASSERT_EQ(chmod(s.settings_path().c_str(), 0640), 0); },
        [](const Site& s) { ASSERT_EQ(chmod(s.settings_path().c_str(), 0600), 0); }, 2},
       {"removed", [](const Site& s) { ASSERT_EQ(unlink(s.settings_path().c_str()), 0); },
-       [](const Site& s) { write_settings(s, s.login_name(), s.login_key()); }, 1},
-      {"holding another pair", [](const Site& s) { write_settings(s, "Other01", "Other02"); },
-       [](const Site& s) { write_settings(s, s.login_name(), s.login_key()); }, 1},
+       [](const Site& s) { s.write_settings(s.login_name(), s.login_key()); }, 1},
+      {"holding another pair", [](const Site& s) { s.write_settings("Other01", "Other02"); },
+       [](const Site& s) { s.write_settings(s.login_name(), s.login_key()); }, 1},
   };
   const std::string name = site().login_name(), key = site().login_key();
   for (std::size_t i = 0; i < std::size(changes); ++i) {

@@ -268,15 +268,6 @@ bool PgConnection::alive() {
   }
 }
 
-std::vector<std::string> PgConnection::table_names() {
-  std::vector<std::string> names;
-  StatementLease statement = prepare(
-      "SELECT table_name FROM information_schema.tables "
-      "WHERE table_schema = current_schema() ORDER BY table_name");
-  while (statement->step()) names.push_back(statement->column_text(0));
-  return names;
-}
-
 bool PgConnection::reconnect() {
   try {
     drop_statements();

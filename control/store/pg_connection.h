@@ -53,7 +53,6 @@ class PgConnection final : public Connection {
   int64_t next_sequence_value(std::string_view sequence) override;
   bool alive() override;
   void clear_statement_cache() override;
-  std::vector<std::string> table_names() override;
   // Resets the session (a new server backend), drops the statement cache and
   // applies the session settings again. False when the server is still out
   // of reach; never throws.

@@ -26,6 +26,10 @@ class PgDialect final : public Dialect {
   std::string migration_lock_sql() const override {
     return "SELECT pg_advisory_xact_lock(7212404)";
   }
+  std::string table_names_sql() const override {
+    return "SELECT table_name FROM information_schema.tables "
+           "WHERE table_schema = current_schema() ORDER BY table_name";
+  }
   // The "C" collation: code point order, whatever the database's locale.
   std::string text_order(std::string_view column) const override {
     return std::string(column) + " COLLATE \"C\"";

@@ -167,15 +167,6 @@ bool SqliteConnection::same_file_at_path() const {
   return info.st_dev == device_ && info.st_ino == inode_;
 }
 
-std::vector<std::string> SqliteConnection::table_names() {
-  std::vector<std::string> names;
-  StatementLease statement = prepare(
-      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-      "ESCAPE '\\' ORDER BY name");
-  while (statement->step()) names.push_back(statement->column_text(0));
-  return names;
-}
-
 const Dialect& SqliteConnection::dialect() const { return sqlite_dialect(); }
 
 StatementLease SqliteConnection::prepare(std::string_view sql) {

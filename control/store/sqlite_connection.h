@@ -50,7 +50,6 @@ class SqliteConnection final : public Connection {
   // opened (removed or replaced): what is written now would be lost.
   bool alive() override;
   void clear_statement_cache() override;
-  std::vector<std::string> table_names() override;
   // Switches the file to WAL.
   void prepare_for_writes() override;
   std::string identity() const override;

@@ -28,6 +28,10 @@ class SqliteDialect final : public Dialect {
   // A row of zv_sequence(name, value) starting at 0.
   std::vector<std::string> create_sequence_sql(std::string_view name) const override;
   std::string table_exists_sql() const override;
+  std::string table_names_sql() const override {
+    return "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+           "ESCAPE '\\' ORDER BY name";
+  }
 };
 
 // The one dialect object every SQLite connection hands out.

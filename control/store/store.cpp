@@ -31,6 +31,15 @@ const char* to_string(ErrorKind kind) {
   return "unknown";
 }
 
+// --- Connection -----------------------------------------------------------------
+
+std::vector<std::string> Connection::table_names() {
+  std::vector<std::string> names;
+  StatementLease statement = prepare(dialect().table_names_sql());
+  while (statement->step()) names.push_back(statement->column_text(0));
+  return names;
+}
+
 // --- StatementLease ---------------------------------------------------------
 
 StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {

@@ -84,6 +84,9 @@ class Dialect {
   // An ORDER BY term that orders a text column by code point on every store.
   // Default: the column itself (a binary comparison of UTF-8).
   virtual std::string text_order(std::string_view column) const { return std::string(column); }
+  // A query without parameters that yields the names of the tables of the
+  // store's current schema, sorted, the engine's own tables left out.
+  virtual std::string table_names_sql() const = 0;
 };
 
 class Statement {
@@ -188,8 +191,9 @@ class Connection {
   // nothing to reconnect to) or the server is still out of reach.
   virtual bool reconnect() { return false; }
 
-  // The names of the tables in the store (its current schema), sorted.
-  virtual std::vector<std::string> table_names() = 0;
+  // The names of the tables in the store (its current schema), sorted, by
+  // the dialect's query.
+  std::vector<std::string> table_names();
 
   // Applies what an open with options.defer_writes left out. Throws StoreError.
   virtual void prepare_for_writes() {}

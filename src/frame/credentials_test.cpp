@@ -16,18 +16,6 @@
 namespace zurav::frame::test {
 namespace {
 
-void write_settings(const ::zurav::testing::TempSite& site, const std::string& name,
-                    const std::string& key) {
-  std::string error;
-  ASSERT_TRUE(settings::write(site.settings_path(),
-                              {{"database", site.database()},
-                               {"login.name", name},
-                               {"login.key", key},
-                               {"login.hash_cost", "minimum"}},
-                              true, &error))
-      << error;
-}
-
 struct SettingsChange {
   const char* name;
   std::function<void(const ::zurav::testing::TempSite&)> make;
@@ -88,13 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
                        true},
         SettingsChange{"Removed",
                        [](const auto& s) { ASSERT_EQ(unlink(s.settings_path().c_str()), 0); },
-                       [](const auto& s) { write_settings(s, s.login_name(), s.login_key()); },
+                       [](const auto& s) { s.write_settings(s.login_name(), s.login_key()); },
                        true},
         // New credentials the site was not made with: the old pair no longer
         // logs in, though the site's hash still matches it.
         SettingsChange{"HoldsAnotherPair",
-                       [](const auto& s) { write_settings(s, "Other01", "Other02"); },
-                       [](const auto& s) { write_settings(s, s.login_name(), s.login_key()); },
+                       [](const auto& s) { s.write_settings("Other01", "Other02"); },
+                       [](const auto& s) { s.write_settings(s.login_name(), s.login_key()); },
                        false}),
     [](const ::testing::TestParamInfo<SettingsChange>& info) {
       return std::string(info.param.name);

@@ -97,6 +97,17 @@ TempSite::TempSite(const std::string& kind) : kind_(kind) {
   control::testing::reset_site();
 }
 
+void TempSite::write_settings(const std::string& name, const std::string& key) const {
+  std::string error;
+  ASSERT_TRUE(settings::write(settings_path_,
+                              {{"database", database_},
+                               {"login.name", name},
+                               {"login.key", key},
+                               {"login.hash_cost", "minimum"}},
+                              true, &error))
+      << error;
+}
+
 TempSite::~TempSite() {
   control::testing::clear();
   control::testing::reset_site();

@@ -33,6 +33,10 @@ class TempSite {
   const std::string& login_key() const { return login_key_; }
   const std::string& kind() const { return kind_; }
 
+  // Writes the settings file again with another credential pair (the store
+  // stays), as a site's administrator would; fails the test when it cannot.
+  void write_settings(const std::string& name, const std::string& key) const;
+
  private:
   void restore_environment();
   void drop_store();
