@@ -201,6 +201,16 @@ std::u16string to_utf16(std::string_view s) {
   return out;
 }
 
+std::u16string utf8_to_utf16(std::string_view s) {
+  std::u16string out;
+  if (all_ascii(s)) {
+    out.assign(s.begin(), s.end());
+    return out;
+  }
+  internal::decode(*internal::find_code_page(kUtf8), s, internal::Undecodable::kReplace, out);
+  return out;
+}
+
 std::string from_utf16(std::u16string_view s) {
   std::string out;
   if (s.empty()) return out;

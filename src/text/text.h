@@ -69,6 +69,8 @@ int compare_ci_folded(std::string_view a, std::string_view b);
 // or '?'.
 std::u16string to_utf16(std::string_view s);
 std::string from_utf16(std::u16string_view s);
+// UTF-8 (whatever the current code page) to UTF-16, invalid bytes as U+FFFD.
+std::u16string utf8_to_utf16(std::string_view s);
 
 // Ordering functor for maps keyed by code-page text, case-insensitive.
 struct CaseInsensitiveLess {
