@@ -16,7 +16,9 @@ namespace {
 bool described(const contract::ClassDesc& desc, const Member& m) {
   for (std::size_t i = 0; i < desc.member_count; ++i) {
     const MemberDesc& d = *desc.members[i];
-    if (d.id == m.id) return d.name == m.name;
+    // By text: a description included in several files may carry copies of
+    // its name texts at different addresses.
+    if (d.id == m.id) return std::strcmp(d.name, m.name) == 0;
   }
   return false;
 }
