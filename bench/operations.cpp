@@ -24,6 +24,7 @@
 #include "parties/sequences.h"
 #include "ratio_reporter.h"
 #include "raw_sqlite.h"
+#include "store/store.h"
 #include "support/site_fixture.h"
 #include "zurav/zurav.h"
 
@@ -77,31 +78,31 @@ Site& many() {
     auto* made = new Site;
     made->site = std::make_unique<zurav::testing::TempSite>("sqlite");
     add_companies(*made, 0, 1);  // the library makes the schema and the key sequence
-    made->raw = zurav::bench::open_raw_sqlite(made->site->database());
-    sqlite3_exec(made->raw, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* add = nullptr;
-    sqlite3_prepare_v2(made->raw,
-                       "INSERT INTO zv_company (id, pub_id, number, name, location, addr1, addr2, "
-                       "city, state, zip, country, phone, fax, category, type) "
-                       "SELECT id + ?, pub_id, ?, ?, location, addr1, addr2, ?, state, zip, "
-                       "country, phone, fax, category, type FROM zv_company WHERE id = ?",
-                       -1, &add, nullptr);
-    const int first = made->keys.front().first;
-    for (int i = 1; i < kManyCompanies; ++i) {
-      char name[51], city[31], number[51];
-      std::snprintf(name, sizeof name, "Carton works %d", i);
-      std::snprintf(city, sizeof city, "City %d", i % 97);
-      std::snprintf(number, sizeof number, "C-%06d", i);
-      sqlite3_bind_int(add, 1, i);
-      sqlite3_bind_text(add, 2, number, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(add, 3, name, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(add, 4, city, -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(add, 5, first);
-      if (sqlite3_step(add) != SQLITE_DONE) std::abort();
-      sqlite3_reset(add);
+    {
+      // The store's own connection: the schema's indexes use its functions.
+      auto store = zurav::store::open(made->site->database(), {});
+      store->begin();
+      const int first = made->keys.front().first;
+      for (int i = 1; i < kManyCompanies; ++i) {
+        char name[51], city[31], number[51];
+        std::snprintf(name, sizeof name, "Carton works %d", i);
+        std::snprintf(city, sizeof city, "City %d", i % 97);
+        std::snprintf(number, sizeof number, "C-%06d", i);
+        auto add = store->prepare(
+            "INSERT INTO zv_company (id, pub_id, number, name, location, addr1, addr2, city, "
+            "state, zip, country, phone, fax, category, type) "
+            "SELECT id + ?, pub_id, ?, ?, location, addr1, addr2, ?, state, zip, country, phone, "
+            "fax, category, type FROM zv_company WHERE id = ?");
+        add->bind_int(1, i);
+        add->bind_text(2, number);
+        add->bind_text(3, name);
+        add->bind_text(4, city);
+        add->bind_int(5, first);
+        add->step();
+      }
+      store->commit();
     }
-    sqlite3_finalize(add);
-    sqlite3_exec(made->raw, "COMMIT", nullptr, nullptr, nullptr);
+    made->raw = zurav::bench::open_raw_sqlite(made->site->database());
     g_many = made;
   }
   return *g_many;
