@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "contract/row_buffer.h"
+
 namespace zurav::control {
 namespace {
 
@@ -25,6 +27,9 @@ bool described(const contract::ClassDesc& desc, const Member& m) {
 
 ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
     : outline_(outline), members_(members) {
+  // Every entity class serves ReadRows, the control's own member.
+  const bool reads_rows = outline_.shape == Shape::Entity;
+  if (reads_rows) members_.push_back(action(contract::rows::ReadRows, Role::ReadRows));
   DISPID highest = 0;
   for (const Member& m : members_) {
     if (m.id < 0) throw std::logic_error(std::string(name()) + ": negative dispatch id");
@@ -39,7 +44,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
                              " is listed twice");
     }
     by_id_[static_cast<std::size_t>(m.id)] = static_cast<int16_t>(i);
-    if (!described(*outline_.desc, m)) {
+    if (!described(*outline_.desc, m) && !(reads_rows && m.role == Role::ReadRows)) {
       throw std::logic_error(std::string(name()) + ": " + m.name + " (dispatch id " +
                              std::to_string(m.id) + ") is not a member of its description");
     }
@@ -47,6 +52,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
     const int cell = static_cast<int>(cells_.size());
     cells_.push_back(i);
     cell_index_[i] = cell;
+    cell_column_.push_back(m.column != nullptr ? static_cast<int>(column_cells_.size()) : -1);
     if (m.column != nullptr) column_cells_.push_back(cell);
     if (m.folded != nullptr && (m.column == nullptr || m.type != Type::Text)) {
       throw std::logic_error(std::string(name()) + ": " + m.name +

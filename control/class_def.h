@@ -38,6 +38,7 @@ enum class Role : uint8_t {
   Next,        // moves to the next row of the open result
   Reset,       // clears data properties and the open result
   ErrorText,   // the text of the last failure
+  ReadRows,    // writes rows of the open result into the caller's buffer (contract/row_buffer.h)
   Custom,      // the class's own code (Member::handler)
 };
 
@@ -152,6 +153,8 @@ class ClassDef {
 
   // Cells of the stored columns (in row order) and of the key (in key order).
   const std::vector<int>& column_cells() const { return column_cells_; }
+  // The column of a cell in a stored row, -1 for a cell that is not stored.
+  int column_of_cell(int cell) const { return cell_column_[static_cast<std::size_t>(cell)]; }
   const std::vector<int>& key_cells() const { return key_cells_; }
 
   const RowSql& sql(const store::Dialect& dialect) const;
@@ -165,6 +168,7 @@ class ClassDef {
   std::vector<std::size_t> cells_;  // cell -> member index
   std::vector<int> cell_index_;     // member index -> cell, -1 for none
   std::vector<int> column_cells_;
+  std::vector<int> cell_column_;
   std::vector<int> key_cells_;
   mutable std::mutex sql_lock_;
   mutable std::vector<std::pair<const store::Dialect*, std::unique_ptr<RowSql>>> sql_;

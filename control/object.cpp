@@ -4,6 +4,7 @@
 #include "object.h"
 
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #include "call.h"
@@ -61,37 +62,51 @@ uint32_t Object::Release() {
 }
 
 void Object::reset_data() {
+  rows_.clear();
+  cursor_ = 0;
+  result_open_ = false;
+  current_ = static_cast<std::size_t>(-1);
   for (Cell& c : cells_) {
     c.number = 0;
     c.real = 0;
     c.text.clear();
     c.put = false;
+    c.stamp = stamp_;
   }
-  close_result();
   error_text_.clear();
 }
 
-void Object::open_result(std::vector<Row> rows) {
+void Object::open_result(PackedRows rows) {
   rows_ = std::move(rows);
   cursor_ = 0;
   result_open_ = true;
-  if (!rows_.empty()) load_row(rows_.front());
+  if (!rows_.empty()) load_row(0);
 }
 
 void Object::close_result() {
+  // The cells keep the values of the row that was current.
+  if (current_ != static_cast<std::size_t>(-1)) {
+    for (std::size_t i = 0; i < cells_.size(); ++i) cell(static_cast<int>(i));
+  }
   rows_.clear();
   cursor_ = 0;
   result_open_ = false;
+  current_ = static_cast<std::size_t>(-1);
 }
 
-void Object::load_row(Row& row) {
-  const std::vector<int>& columns = def_.column_cells();
-  for (std::size_t i = 0; i < columns.size() && i < row.size(); ++i) {
-    Cell& target = cells_[static_cast<std::size_t>(columns[i])];
-    target.number = row[i].number;
-    target.real = row[i].real;
-    target.text = std::move(row[i].text);
-  }
+void Object::load_row(std::size_t row) {
+  current_ = row;
+  ++stamp_;  // every cell is stale: the next use decodes the new row's value
+  rows_.locate(row, &at_);
+}
+
+void Object::refresh(int index) {
+  Cell& c = cells_[static_cast<std::size_t>(index)];
+  c.stamp = stamp_;
+  if (current_ == static_cast<std::size_t>(-1)) return;
+  const int column = def_.column_of_cell(index);
+  if (column < 0 || static_cast<std::size_t>(column) >= at_.size()) return;
+  rows_.decode(at_[static_cast<std::size_t>(column)], &c);
 }
 
 bool Object::logged_in() const {
@@ -279,7 +294,7 @@ HRESULT Object::put(Call& call) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
   switch (m.role) {
     case Role::Data: {
-      Cell& target = cells_[static_cast<std::size_t>(def_.cell_of(m))];
+      Cell& target = cell(def_.cell_of(m));
       VARIANT v;
       HRESULT hr = S_OK;
       switch (m.type) {
@@ -344,7 +359,7 @@ HRESULT Object::get(Call& call) {
   if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
   if (m.role == Role::Custom) return m.handler(*this, call);
   if (m.role != Role::Data) return DISP_E_MEMBERNOTFOUND;
-  const Cell& c = cells_[static_cast<std::size_t>(def_.cell_of(m))];
+  const Cell& c = cell(def_.cell_of(m));
   VARIANT v;
   VariantInit(&v);
   switch (m.type) {
@@ -384,17 +399,13 @@ HRESULT Object::method(Call& call) {
       result_i2(call, execute(action));
       return S_OK;
     }
-    case Role::Next: {
+    case Role::Next:
       if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
-      faults::Answer answer;
-      if (faults::armed() && faults::next(def_.clsid(), &answer)) {
-        error_text_ = answer.text;
-        result_i2(call, static_cast<int16_t>(answer.value));
-        return S_OK;
-      }
-      result_i2(call, next());
+      result_i2(call, planned_next());
       return S_OK;
-    }
+    case Role::ReadRows:
+      if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
+      return read_rows(call);
     case Role::Reset:
       if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
       reset_data();
@@ -409,6 +420,111 @@ HRESULT Object::method(Call& call) {
       return m.handler(*this, call);
     default:
       return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+int16_t Object::planned_next() {
+  faults::Answer answer;
+  if (faults::armed() && faults::next(def_.clsid(), &answer)) {
+    error_text_ = answer.text;
+    return static_cast<int16_t>(answer.value);
+  }
+  return next();
+}
+
+// --- ReadRows -------------------------------------------------------------------
+
+namespace {
+
+// Whether the member is plain data of the class: a value ReadRows can write.
+const Member* plain_data(const ClassDef& def, DISPID id) {
+  const Member* m = def.find(id);
+  if (m == nullptr || m->role != Role::Data) return nullptr;
+  switch (m->type) {
+    case Type::I2:
+    case Type::I4:
+    case Type::Bool:
+    case Type::R8:
+    case Type::Text: return m;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+HRESULT Object::read_rows(Call& call) {
+  namespace rows = contract::rows;
+  const VARIANT& a = call.arg(0);
+  if (a.vt != (VT_BYREF | VT_UI1) || a.pbVal == nullptr) return DISP_E_TYPEMISMATCH;
+  rows::ReadRowsRequest request;
+  std::memcpy(&request, a.pbVal, sizeof request);
+  if ((request.id_count > 0 && request.ids == nullptr) || request.max_rows == 0 ||
+      (request.capacity > 0 && request.buffer == nullptr)) {
+    return E_INVALIDARG;
+  }
+  request.rows_written = 0;
+  request.bytes_used = 0;
+  request.bytes_needed = 0;
+  const auto answer = [&](int16_t status) {
+    std::memcpy(a.pbVal, &request, sizeof request);
+    result_i2(call, status);
+    return S_OK;
+  };
+
+  error_text_.clear();
+  if (!logged_in()) return answer(fail(status::kFailure, "not logged in"));
+  if (!result_open_) {
+    return answer(fail(status::kFailure, "no list is open: run Execute(4) before ReadRows"));
+  }
+  while (true) {
+    if (cursor_ >= rows_.size()) return answer(status::kEndOfList);
+    // The current row's values: a cell decoded or put since the row became
+    // current answers its own value, as a get would; the others are copied
+    // from the packed row.
+    uint32_t size = 0;
+    for (uint32_t i = 0; i < request.id_count; ++i) {
+      const Member* m = plain_data(def_, request.ids[i]);
+      if (m == nullptr) {
+        size += 1;
+        continue;
+      }
+      const int index = def_.cell_of(*m);
+      const int column = def_.column_of_cell(index);
+      const Cell& c = cells_[static_cast<std::size_t>(index)];
+      size += c.stamp == stamp_ || column < 0
+                  ? encoded_size(m->type, c)
+                  : rows_.value_size(at_[static_cast<std::size_t>(column)]);
+    }
+    if (size > request.capacity - request.bytes_used) {
+      if (request.rows_written == 0) request.bytes_needed = size;
+      return answer(status::kOk);
+    }
+    uint8_t* out = request.buffer + request.bytes_used;
+    for (uint32_t i = 0; i < request.id_count; ++i) {
+      const Member* m = plain_data(def_, request.ids[i]);
+      if (m == nullptr) {
+        *out++ = rows::kAbsent;
+        continue;
+      }
+      const int index = def_.cell_of(*m);
+      const int column = def_.column_of_cell(index);
+      const Cell& c = cells_[static_cast<std::size_t>(index)];
+      if (c.stamp == stamp_ || column < 0) {
+        encode(m->type, c, out);
+        out += encoded_size(m->type, c);
+      } else {
+        const uint32_t at = at_[static_cast<std::size_t>(column)];
+        const uint32_t bytes = rows_.value_size(at);
+        std::memcpy(out, rows_.value(at), bytes);
+        out += bytes;
+      }
+    }
+    request.bytes_used += size;
+    ++request.rows_written;
+    if (request.advance == 0) return answer(status::kOk);
+    const int16_t moved = planned_next();
+    if (moved == status::kEndOfList || moved == status::kFailure) return answer(moved);
+    if (request.rows_written == request.max_rows) return answer(status::kOk);
   }
 }
 

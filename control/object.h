@@ -10,6 +10,7 @@
 
 #include "call.h"
 #include "class_def.h"
+#include "packed_rows.h"
 #include "store/store.h"
 #include "zurav/automation.h"
 
@@ -22,9 +23,10 @@ struct Cell {
   double real = 0;
   std::string text;
   bool put = false;  // put by the caller since the last Reset
+  // The cell holds the current row's value (or one put since) when its stamp
+  // is the object's; otherwise the value is decoded from the packed row first.
+  uint64_t stamp = 0;
 };
-
-typedef std::vector<Cell> Row;  // the column cells of one stored row, in column order
 
 class Object : public IDispatch {
  public:
@@ -36,9 +38,13 @@ class Object : public IDispatch {
 
   const ClassDef& def() const { return def_; }
 
-  // Data properties.
-  Cell& cell(int index) { return cells_[static_cast<std::size_t>(index)]; }
-  const Cell& cell(int index) const { return cells_[static_cast<std::size_t>(index)]; }
+  // Data properties, with the current row's value.
+  Cell& cell(int index) {
+    Cell& c = cells_[static_cast<std::size_t>(index)];
+    if (c.stamp != stamp_) refresh(index);
+    return c;
+  }
+  const Cell& cell(int index) const { return const_cast<Object*>(this)->cell(index); }
   Cell& cell_by_id(DISPID id) { return cell(def_.cell_of(id)); }
   // Reset: clears data properties, the open result and the error text.
   void reset_data();
@@ -49,11 +55,11 @@ class Object : public IDispatch {
   int16_t next();
 
   // The open result of the last select.
-  std::vector<Row>& rows() { return rows_; }
-  void open_result(std::vector<Row> rows);  // loads the first row
+  void open_result(PackedRows rows);  // makes the first row current
+  // Closes the result; the cells keep the values of the row that was current.
   void close_result();
-  // Copies a row's values into the column cells.
-  void load_row(Row& row);
+  // Makes row `row` of the result the one the column cells answer.
+  void load_row(std::size_t row);
 
   // Whether Login holds a login that counts as verified now.
   bool logged_in() const;
@@ -105,12 +111,21 @@ class Object : public IDispatch {
   HRESULT get(Call& call);
   HRESULT method(Call& call);
   bool planned_fault(Call& call, HRESULT* hr);
+  // Next, with the fault plan's planned answers: the one path of Next and ReadRows.
+  int16_t planned_next();
+  HRESULT read_rows(Call& call);
+  // The cell's value from the current packed row.
+  void refresh(int index);
 
   const ClassDef& def_;
   uint32_t refs_ = 1;
   std::vector<Cell> cells_;
-  std::vector<Row> rows_;
+  PackedRows rows_;
   std::size_t cursor_ = 0;
+  // The row the cells answer (npos: none; they hold what was put or last read).
+  std::size_t current_ = static_cast<std::size_t>(-1);
+  uint64_t stamp_ = 0;
+  std::vector<uint32_t> at_;  // offsets of the current row's values
   bool result_open_ = false;
   IDispatch* login_ = nullptr;
   IDispatch* connection_ = nullptr;

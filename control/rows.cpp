@@ -38,31 +38,6 @@ int bind_written(store::Statement& statement, int index, const Member& m, const 
   return index;
 }
 
-Row read_row(const store::Statement& statement, const ClassDef& def) {
-  const std::vector<int>& columns = def.column_cells();
-  Row row(columns.size());
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Member& m = def.cell_member(static_cast<std::size_t>(columns[i]));
-    const int column = static_cast<int>(i);
-    Cell& c = row[i];
-    if (statement.column_is_null(column)) {
-      if (m.type == Type::I4) c.number = kNullValue;
-      continue;
-    }
-    switch (m.type) {
-      case Type::Text: c.text = statement.column_text(column); break;
-      case Type::R8: c.real = statement.column_double(column); break;
-      case Type::I2: c.number = static_cast<int16_t>(statement.column_int(column)); break;
-      case Type::I4: c.number = static_cast<int32_t>(statement.column_int(column)); break;
-      case Type::Bool: c.number = statement.column_int(column) != 0 ? 1 : 0; break;
-      case Type::Object:
-      case Type::Variant:
-      case Type::None: break;
-    }
-  }
-  return row;
-}
-
 bool any_key_put(const Object& self) {
   for (int k : self.def().key_cells()) {
     if (self.cell(k).put) return true;
@@ -96,7 +71,7 @@ int16_t check_key_blanks(Object& self) {
 int16_t select(Object& self, store::Connection& connection) {
   const ClassDef& def = self.def();
   const RowSql& sql = def.sql(connection.dialect());
-  std::vector<Row> rows;
+  PackedRows rows;
   if (any_key_put(self)) {
     if (int16_t s = check_key_blanks(self)) {
       self.close_result();
@@ -104,14 +79,14 @@ int16_t select(Object& self, store::Connection& connection) {
     }
     store::StatementLease one = connection.prepare(sql.select_one);
     bind_key(*one, 1, self);
-    if (one->step()) rows.push_back(read_row(*one, def));
+    if (one->step()) rows.append(*one, def);
     if (rows.empty()) {
       self.close_result();
       return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
     }
   } else {
     store::StatementLease all = connection.prepare(sql.select_all);
-    while (all->step()) rows.push_back(read_row(*all, def));
+    while (all->step()) rows.append(*all, def);
     if (rows.empty()) {
       self.close_result();
       return self.fail(status::kNoRow, "no " + label(self) + " is stored");
@@ -316,7 +291,7 @@ int16_t Object::next() {
     return status::kEndOfList;
   }
   ++cursor_;
-  load_row(rows_[cursor_]);
+  load_row(cursor_);
   return status::kOk;
 }
 

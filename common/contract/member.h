@@ -79,6 +79,10 @@ constexpr MemberDesc connection_property(DispId id) { return put_only(id, "Conne
 // definition names none.
 constexpr DispId kOwnConnectionId = 100;
 
+// The dispatch id of ReadRows, the control's own member of every entity
+// class that reads whole rows into a caller's buffer (contract/row_buffer.h).
+constexpr DispId kReadRowsId = 1000;
+
 template <std::size_t N>
 constexpr std::size_t count_of(const MemberDesc* const (&)[N]) {
   return N;

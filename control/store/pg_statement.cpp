@@ -339,6 +339,17 @@ std::string PgStatement::column_text(int column) const {
   return std::string(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
 }
 
+std::string_view PgStatement::column_text_view(int column) const {
+  const char* value = cell(column);
+  if (is_bytea(column)) {
+    // Decoded into the statement's scratch text, which the next call reuses.
+    std::vector<uint8_t> bytes = column_blob(column);
+    scratch_.assign(bytes.begin(), bytes.end());
+    return scratch_;
+  }
+  return std::string_view(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+}
+
 std::vector<uint8_t> PgStatement::column_blob(int column) const {
   const char* value = cell(column);
   std::size_t length = static_cast<std::size_t>(PQgetlength(result_.get(), row_, column));

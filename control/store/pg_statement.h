@@ -53,6 +53,7 @@ class PgStatement final : public Statement {
   int64_t column_int(int column) const override;
   double column_double(int column) const override;
   std::string column_text(int column) const override;
+  std::string_view column_text_view(int column) const override;
   std::vector<uint8_t> column_blob(int column) const override;
   int64_t rows_changed() const override;
 
@@ -72,6 +73,7 @@ class PgStatement final : public Statement {
   std::string sql_;             // as the caller wrote it: the cache key
   NumberedSql numbered_;        // as the server sees it
   std::string name_;            // prepared statement name on the server
+  mutable std::string scratch_; // a bytea column decoded for column_text_view
   uint64_t generation_ = 0;     // the connection's generation it was prepared in
   int prepared_columns_ = 0;    // result columns, known from the description
 

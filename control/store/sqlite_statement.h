@@ -36,6 +36,7 @@ class SqliteStatement final : public Statement {
   int64_t column_int(int column) const override;
   double column_double(int column) const override;
   std::string column_text(int column) const override;
+  std::string_view column_text_view(int column) const override;
   std::vector<uint8_t> column_blob(int column) const override;
   int64_t rows_changed() const override { return rows_changed_; }
 

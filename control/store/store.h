@@ -109,6 +109,9 @@ class Statement {
   virtual int64_t column_int(int column) const = 0;
   virtual double column_double(int column) const = 0;
   virtual std::string column_text(int column) const = 0;
+  // The same text without a copy: valid until the next step, reset or
+  // column call on this statement.
+  virtual std::string_view column_text_view(int column) const = 0;
   virtual std::vector<uint8_t> column_blob(int column) const = 0;
   // Rows changed by the last INSERT, UPDATE or DELETE run to completion.
   virtual int64_t rows_changed() const = 0;

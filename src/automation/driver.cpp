@@ -73,6 +73,12 @@ Args& Args::out_bool(VARIANT_BOOL* where) { VARIANT& a = add(); a.vt = VT_BYREF 
 Args& Args::out_text(BSTR* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_BSTR; a.pbstrVal = where; return *this; }
 Args& Args::out_variant(VARIANT* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_VARIANT; a.pvarVal = where; return *this; }
 
+Args& Args::bytes(void* where) {
+  VARIANT& a = add();
+  a.vt = VT_BYREF | VT_UI1;
+  a.pbVal = static_cast<uint8_t*>(where);
+  return *this;
+}
 DISPPARAMS Args::params() {
   DISPPARAMS p;
   p.rgvarg = values_.empty() ? nullptr : values_.data();

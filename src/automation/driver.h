@@ -86,6 +86,7 @@ class Args {
   Args& out_bool(VARIANT_BOOL* where);
   Args& out_text(BSTR* where);     // the caller frees *where
   Args& out_variant(VARIANT* where);
+  Args& bytes(void* where);         // VT_BYREF | VT_UI1: a block of the caller's memory
 
   DISPPARAMS params();
   std::size_t size() const { return values_.size(); }
@@ -99,8 +100,11 @@ class Args {
 class Driver {
  public:
   Driver() = default;
-  explicit Driver(IDispatch* object) : object_(object) {}
+  // `clsid`, when given, names the object's class (for what is remembered
+  // per class, such as a member the class does not serve).
+  explicit Driver(IDispatch* object, const char* clsid = nullptr) : object_(object), clsid_(clsid) {}
   IDispatch* object() const { return object_; }
+  const char* clsid() const { return clsid_; }
 
   // Raw call; throws CDispatchException when the object answers a failure.
   void invoke(DISPID id, uint16_t flags, Args& args, VARIANT* result);
@@ -133,6 +137,7 @@ class Driver {
 
  private:
   IDispatch* object_ = nullptr;
+  const char* clsid_ = nullptr;
 };
 
 // Converts a result to the kind wanted or throws CDispatchException(DISP_E_TYPEMISMATCH).

@@ -12,6 +12,16 @@ void copy_fields(void* dest, const void* src, const Sequence& seq) {
   }
 }
 
+bool open_list(const EntityDesc& e, Operation& op) {
+  if (e.list_login_first) {
+    op.put_login();
+    op.reset();
+  } else {
+    begin(op);
+  }
+  return op.execute_checked(ACTION_SELECT, e.context.list_select) != STATUS_NO_ROW;
+}
+
 void change(const EntityDesc& e, const void* rec, int16_t action) {
   const char* context = action == ACTION_DELETE   ? e.context.remove
                         : action == ACTION_INSERT ? e.context.insert

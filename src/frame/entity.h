@@ -10,6 +10,7 @@
 
 #include "frame/list_guard.h"
 #include "frame/operation.h"
+#include "frame/row_reader.h"
 
 namespace zurav::frame {
 
@@ -90,7 +91,8 @@ void add(const EntityDesc& e, Rec* rec) {
   write_record(op, rec, e.new_key);
   op.execute_checked(ACTION_INSERT, e.context.insert);
   Rec key = *rec;
-  read_record(op.object(), &key, e.key_read);
+  // No select is open after an insert: the new key is read by property.
+  read_properties(op.object(), &key, e.key_read);
   op.reset();
   copy_fields(rec, &key, e.key_read);
 }
@@ -102,6 +104,10 @@ bool has_dependents(const EntityDesc& e, const void* rec);
 // Rewrites every reference to the record's key into the key of `args`.
 void replace(const EntityDesc& e, const void* rec, automation::Args& args);
 
+// Opens the list: the login, Reset and Execute(4). False when the select
+// answers no row.
+bool open_list(const EntityDesc& e, Operation& op);
+
 // Appends every row to `list`, all or nothing: `make` allocates the record
 // of a row (it receives the slot to fill), `read` reads the row into it.
 // Returns without a row when the select answers no row. `login` is the
@@ -111,13 +117,7 @@ void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(
               IDispatch* login, Make&& make, Read&& read) {
   ListGuard<Rec> guard(list, free_record);
   Operation op(e.cls, login);
-  if (e.list_login_first) {
-    op.put_login();
-    op.reset();
-  } else {
-    begin(op);
-  }
-  if (op.execute_checked(ACTION_SELECT, e.context.list_select) == STATUS_NO_ROW) {
+  if (!open_list(e, op)) {
     op.release();
     guard.commit();
     return;
@@ -127,6 +127,53 @@ void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(
     make(slot);
     read(op.object(), slot);
   } while (op.next_checked(e.context.list_next));
+  op.release();
+  guard.commit();
+}
+
+// The list of rows read by the full sequence (`e.full`): the first row is
+// read by read_record; when every value of it came in the ReadRows answer,
+// the rest come in rowsets of kRowsetRows rows, each one ReadRows call that
+// moves on as Next does. A status 4 on the way throws as a failing Next
+// does; 12 ends the list. Otherwise (members read by property, no ReadRows)
+// the list goes on row by row with Next.
+template <class Rec, class Make>
+void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(Rec*),
+              IDispatch* login, Make&& make) {
+  ListGuard<Rec> guard(list, free_record);
+  Operation op(e.cls, login);
+  if (!open_list(e, op)) {
+    op.release();
+    guard.commit();
+    return;
+  }
+  Rec*& first = guard.add_slot();
+  make(first);
+  const RowRead how = read_current_row(op.object(), first, e.full, true);
+  bool more = op.next_checked(e.context.list_next);
+  if (how == RowRead::Bulk) {
+    const RowPlan& plan = row_plan(e.full);
+    while (more) {
+      RowSet set;
+      if (!read_rows(op.object(), plan, kRowsetRows, true, &set)) break;  // row by row below
+      const uint8_t* p = set.data;
+      const uint8_t* end = set.data + set.used;
+      for (uint32_t r = 0; r < set.rows; ++r) {
+        Rec*& slot = guard.add_slot();
+        make(slot);
+        p = decode_row(p, end, nullptr, slot, e.full, plan, true);
+      }
+      if (set.status == STATUS_END_OF_LIST) more = false;
+      else if (set.status == STATUS_FAILED) op.fail(STATUS_FAILED, e.context.list_next);
+      else if (set.rows == 0) break;  // nothing came: row by row below
+    }
+  }
+  while (more) {
+    Rec*& slot = guard.add_slot();
+    make(slot);
+    read_record(op.object(), slot, e.full);
+    more = op.next_checked(e.context.list_next);
+  }
   op.release();
   guard.commit();
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "frame/record_fields.h"
+#include "frame/row_reader.h"
 #include "text/text.h"
 
 namespace zurav::frame {
@@ -29,7 +31,7 @@ Operation::Operation(const ClassInfo& info, IDispatch* given_login) : info_(info
     throw_error(info_.entity(), CODE_CREATE_FAILED, info_.create_context, "");
   }
   object_ = Ref::adopt(made);
-  driver_ = Driver(made);
+  driver_ = Driver(made, info_.clsid());
 }
 
 Operation::~Operation() { release(); }
@@ -103,53 +105,6 @@ void Operation::fail_with(int32_t status, const char* context, const std::string
 
 // ---------------------------------------------------------------------------
 // The generic record writer and reader.
-
-namespace {
-
-double unit_factor(Unit unit) {
-  switch (unit) {
-    case Unit::Length: return kInchToMm;
-    case Unit::WeightPerArea: return kWeightPerAreaFactor;
-    case Unit::CostPerArea: return kCostPerAreaFactor;
-    case Unit::LengthSingle: return static_cast<float>(kInchToMm);
-    case Unit::WeightPerAreaSingle: return static_cast<float>(kWeightPerAreaFactor);
-    case Unit::CostPerAreaSingle: return static_cast<float>(kCostPerAreaFactor);
-    case Unit::None: break;
-  }
-  return 1.0;
-}
-
-// A float field converts in single precision, with the single-precision
-// value of the factor.
-float unit_factor_single(Unit unit) { return static_cast<float>(unit_factor(unit)); }
-
-template <typename T>
-T load(const void* record, std::size_t offset) {
-  T value;
-  std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void store(void* record, std::size_t offset, T value) {
-  std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
-}
-
-// A flag field is one byte (unsigned char, bool) or, in a few records, an int32.
-bool load_flag(const void* record, const FieldMap& f) {
-  if (f.capacity == sizeof(int32_t)) return load<int32_t>(record, f.offset) != 0;
-  return load<unsigned char>(record, f.offset) != 0;
-}
-
-void store_flag(void* record, const FieldMap& f, bool on) {
-  if (f.capacity == sizeof(int32_t)) {
-    store<int32_t>(record, f.offset, on ? 1 : 0);
-  } else {
-    store<unsigned char>(record, f.offset, on ? 1 : 0);
-  }
-}
-
-}  // namespace
 
 void check_record_texts(const char* entity, const void* record, const Sequence& seq) {
   for (std::size_t i = 0; i < seq.count; ++i) {
@@ -238,42 +193,47 @@ void read_text(Driver& object, char* field, const FieldMap& f) {
 
 }  // namespace
 
-void read_record(Driver& object, void* record, const Sequence& seq, bool metric) {
-  for (std::size_t i = 0; i < seq.count; ++i) {
-    const FieldMap& f = seq.steps[i];
-    switch (f.kind) {
-      case FieldKind::Int32:
-        store<int32_t>(record, f.offset, object.get_i4(f.dispid));
-        break;
-      case FieldKind::Int16:
-        store<int32_t>(record, f.offset, static_cast<int32_t>(object.get_i2(f.dispid)));
-        break;
-      case FieldKind::Short:
-        store<int16_t>(record, f.offset, object.get_i2(f.dispid));
-        break;
-      case FieldKind::Text:
-      case FieldKind::TextUntrimmed:
-        read_text(object, static_cast<char*>(record) + f.offset, f);
-        break;
-      case FieldKind::Double: {
-        double value = object.get_r8(f.dispid);
-        if (!metric && f.unit != Unit::None) value /= unit_factor(f.unit);
-        store<double>(record, f.offset, value);
-        break;
-      }
-      case FieldKind::Float: {
-        float value = static_cast<float>(object.get_r8(f.dispid));
-        if (!metric && f.unit != Unit::None) value /= unit_factor_single(f.unit);
-        store<float>(record, f.offset, value);
-        break;
-      }
-      case FieldKind::Bool:
-        store_flag(record, f, object.get_bool(f.dispid));
-        break;
-      case FieldKind::Constant:
-        break;  // written only
+void read_step(Driver& object, void* record, const FieldMap& f, bool metric) {
+  switch (f.kind) {
+    case FieldKind::Int32:
+      store<int32_t>(record, f.offset, object.get_i4(f.dispid));
+      break;
+    case FieldKind::Int16:
+      store<int32_t>(record, f.offset, static_cast<int32_t>(object.get_i2(f.dispid)));
+      break;
+    case FieldKind::Short:
+      store<int16_t>(record, f.offset, object.get_i2(f.dispid));
+      break;
+    case FieldKind::Text:
+    case FieldKind::TextUntrimmed:
+      read_text(object, static_cast<char*>(record) + f.offset, f);
+      break;
+    case FieldKind::Double: {
+      double value = object.get_r8(f.dispid);
+      if (!metric && f.unit != Unit::None) value /= unit_factor(f.unit);
+      store<double>(record, f.offset, value);
+      break;
     }
+    case FieldKind::Float: {
+      float value = static_cast<float>(object.get_r8(f.dispid));
+      if (!metric && f.unit != Unit::None) value /= unit_factor_single(f.unit);
+      store<float>(record, f.offset, value);
+      break;
+    }
+    case FieldKind::Bool:
+      store_flag(record, f, object.get_bool(f.dispid));
+      break;
+    case FieldKind::Constant:
+      break;  // written only
   }
+}
+
+void read_properties(Driver& object, void* record, const Sequence& seq, bool metric) {
+  for (std::size_t i = 0; i < seq.count; ++i) read_step(object, record, seq.steps[i], metric);
+}
+
+void read_record(Driver& object, void* record, const Sequence& seq, bool metric) {
+  read_current_row(object, record, seq, metric);
 }
 
 }  // namespace zurav::frame

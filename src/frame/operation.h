@@ -267,8 +267,17 @@ inline void write_record(Operation& op, const void* record, const Sequence& seq,
                          bool metric = true) {
   write_record(op.object(), op.info().entity(), record, seq, metric);
 }
-// Reads the object's properties into the record's fields in order.
+// Reads the object's current row into the record's fields: in one ReadRows
+// call where the class serves it and a select's row is current
+// (frame/row_reader.h), else property by property. Values land in the fields
+// by the same rules either way.
 void read_record(automation::Driver& object, void* record, const Sequence& seq,
                  bool metric = true);
+// Reads the object's properties into the record's fields in order, one get
+// a step (what read_record does when ReadRows is not served).
+void read_properties(automation::Driver& object, void* record, const Sequence& seq,
+                     bool metric = true);
+// One step of read_properties.
+void read_step(automation::Driver& object, void* record, const FieldMap& f, bool metric);
 
 }  // namespace zurav::frame

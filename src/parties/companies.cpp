@@ -59,8 +59,5 @@ void DB_GetAllCompanies(std::vector<CompanyDBEnt*>& list, eCompanyRole role) {
           DB_NewOwnerEnt(&owner);
           slot = &owner->company;
         }
-      },
-      [](zurav::automation::Driver& object, CompanyDBEnt* into) {
-        frame::read_record(object, into, kCompany.full);
       });
 }

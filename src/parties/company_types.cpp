@@ -88,10 +88,7 @@ void DB_GetAllCompanyTypes(IDispatch* login, std::vector<CompanyTypeDBEnt*>& lis
   try {
     frame::list_all(
         kCompanyType, list, &DB_FreeCompanyTypeEnt, login,
-        [](CompanyTypeDBEnt*& slot) { DB_NewCompanyTypeEnt(slot); },
-        [](zurav::automation::Driver& object, CompanyTypeDBEnt* into) {
-          frame::read_record(object, into, kCompanyType.full);
-        });
+        [](CompanyTypeDBEnt*& slot) { DB_NewCompanyTypeEnt(slot); });
   } catch (const CDBCException&) {
     type_cache::clear();
     throw;

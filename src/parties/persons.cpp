@@ -3,6 +3,7 @@
 // over the common entity operations.
 #include "parties/arguments.h"
 #include "parties/sequences.h"
+#include "contract/classes/company.h"
 #include "contract/classes/person.h"
 #include "zurav/parties.h"
 
@@ -27,7 +28,7 @@ void read_person(zurav::automation::Driver& object, PersonDBEnt* rec, ePersonRol
   if (!reads_company(role, with_company)) return;
   zurav::automation::Ref company = object.get_object(zurav::contract::person::Company.id);
   if (!company) return;
-  zurav::automation::Driver company_object(company.get());
+  zurav::automation::Driver company_object(company.get(), zurav::contract::company::kClass.clsid);
   // A designer and a salesperson record both start with the person.
   DesignerDBEnt* whole = reinterpret_cast<DesignerDBEnt*>(rec);
   frame::read_record(company_object, &whole->company, parties::kCompanyOfPerson);

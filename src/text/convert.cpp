@@ -286,6 +286,19 @@ std::string from_utf8(std::string_view utf8) {
   }
 }
 
+std::u16string utf8_to_utf16(std::string_view s) {
+  std::u16string out;
+  if (all_ascii(s)) {
+    out.assign(s.begin(), s.end());
+    return out;
+  }
+  // The control's texts are UTF-8 it wrote itself; a text that still does
+  // not decode gives what decoded before the fault.
+  internal::decode(*internal::find_code_page(kUtf8), s, internal::Undecodable::kFail, out,
+                   nullptr);
+  return out;
+}
+
 std::string from_utf16(std::u16string_view s) {
   std::string out;
   if (s.empty()) return out;

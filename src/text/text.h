@@ -73,6 +73,8 @@ int compare_ci_folded(std::string_view a, std::string_view b);
 // for a character the code page cannot represent (a lone surrogate included).
 std::optional<std::u16string> to_utf16(std::string_view s);
 std::string from_utf16(std::u16string_view s);
+// UTF-8 (whatever the current code page) to UTF-16, invalid bytes as U+FFFD.
+std::u16string utf8_to_utf16(std::string_view s);
 
 // Offset of the first byte of s that does not decode in the current code
 // page, or std::string_view::npos when the whole text decodes.

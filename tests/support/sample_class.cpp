@@ -1,0 +1,57 @@
+// ISample in the control and its table and record.
+#include "support/sample_class.h"
+
+#include <cstring>
+
+#include "control/class_def.h"
+#include "control/object.h"
+#include "control/site.h"
+
+namespace zurav::testing::sample {
+namespace {
+
+using namespace zurav::control;
+
+HRESULT echo(Object&, Call& call) {
+  result_i4(call, 7);
+  return S_OK;
+}
+
+const ClassDef& sample_class() {
+  static const ClassOutline outline{&m::kClass, "sample", Shape::Entity, "zv_sample", nullptr,
+                                    nullptr};
+  static const ClassDef def(outline, {
+                                         data(m::Id, "id", Key::Given),
+                                         data(m::Small, "small"),
+                                         data(m::Flag, "flag"),
+                                         data(m::Ratio, "ratio"),
+                                         data(m::Label, "label"),
+                                         data(m::Count, "count"),
+                                         data(m::Note, "note"),
+                                         custom(m::Echo, &echo),
+                                         action(m::Execute, Role::Execute),
+                                         action(m::ErrorText, Role::ErrorText),
+                                         action(m::Reset, Role::Reset),
+                                         action(m::Next, Role::Next),
+                                         login(m::Login),
+                                         connection(m::Connection),
+                                     });
+  return def;
+}
+
+}  // namespace
+
+void register_class() {
+  automation::register_class(m::kClass.clsid, &factory<sample_class>);
+}
+
+void create_table() {
+  store::Connection& c = Site::instance().connection();
+  const bool pg = std::strcmp(c.dialect().name(), "postgresql") == 0;
+  c.exec(std::string("CREATE TABLE zv_sample (id INTEGER PRIMARY KEY, small INTEGER NOT NULL, "
+                     "flag INTEGER NOT NULL, ratio ") +
+         (pg ? "DOUBLE PRECISION" : "REAL") +
+         " NOT NULL, label TEXT NOT NULL, count INTEGER, note TEXT NOT NULL)");
+}
+
+}  // namespace zurav::testing::sample
