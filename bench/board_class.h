@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "control/class_def.h"
 #include "contract/member.h"
-#include "frame/entity.h"
+#include "control/class_def.h"
 #include "control/object.h"
-#include "raw_sqlite.h"
 #include "control/site.h"
+#include "frame/entity.h"
+#include "raw_sqlite.h"
 
 namespace zurav::bench::board {
 
