@@ -76,10 +76,9 @@ inline constexpr MemberDesc Connection = contract::connection_property(contract:
 inline constexpr const MemberDesc* kMembers[] = {
     &Id, &F0, &F1, &F2, &F3, &F4, &F5, &F6, &F7, &F8, &F9, &D0, &D1, &D2, &D3, &D4, &D5, &D6, &D7, &D8, &D9, &N0, &N1, &N2, &N3, &N4, &N5, &N6, &N7, &N8, &N9, &T0, &T1, &T2, &T3, &T4, &T5, &T6, &T7, &T8, &T9, &T10, &T11, &T12, &T13,
     &Execute, &ErrorText, &Reset, &Next, &Login, &Connection};
-inline constexpr contract::ClassDesc kClass{"{0B7D3C52-6E1A-4F8B-A2C9-7D4E5F6A8B90}",
-                                            "IBenchBoard", "Board", &Execute, &ErrorText, &Reset,
-                                            &Next, &Login, &Connection, kMembers,
-                                            contract::count_of(kMembers)};
+inline constexpr contract::ClassDesc kClass =
+    contract::describe_class("{0B7D3C52-6E1A-4F8B-A2C9-7D4E5F6A8B90}", "IBenchBoard",
+                             "Board", kMembers);
 }  // namespace m
 
 struct BoardRecord {
@@ -180,12 +179,6 @@ inline const control::ClassDef& board_class() {
       data(m::T11, "t11"),
       data(m::T12, "t12"),
       data(m::T13, "t13"),
-      action(m::Execute, Role::Execute),
-      action(m::ErrorText, Role::ErrorText),
-      action(m::Reset, Role::Reset),
-      action(m::Next, Role::Next),
-      login(m::Login),
-      connection(m::Connection),
   });
   return def;
 }

@@ -27,9 +27,23 @@ bool described(const contract::ClassDesc& desc, const Member& m) {
 
 ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
     : outline_(outline), members_(members) {
-  // Every entity class serves ReadRows, the control's own member.
+  // An entity class serves the members of the entity contract its
+  // description names, generically, and ReadRows, the control's own member;
+  // its table lists only its data and the members with code of their own.
   const bool reads_rows = outline_.shape == Shape::Entity;
-  if (reads_rows) members_.push_back(action(contract::rows::ReadRows, Role::ReadRows));
+  if (reads_rows) {
+    const contract::ClassDesc& d = *outline_.desc;
+    const std::pair<const MemberDesc*, Role> standard[] = {
+        {d.execute, Role::Execute}, {d.error_text, Role::ErrorText}, {d.reset, Role::Reset},
+        {d.next, Role::Next},       {d.login, Role::Login},          {d.connection, Role::Connection}};
+    for (const auto& [member, role] : standard) {
+      if (member == nullptr) continue;
+      const bool listed = std::any_of(members_.begin(), members_.end(),
+                                      [&](const Member& m) { return m.id == member->id; });
+      if (!listed) members_.push_back(action(*member, role));
+    }
+    members_.push_back(action(contract::rows::ReadRows, Role::ReadRows));
+  }
   DISPID highest = 0;
   for (const Member& m : members_) {
     if (m.id < 0) throw std::logic_error(std::string(name()) + ": negative dispatch id");

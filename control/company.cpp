@@ -26,14 +26,8 @@ const ClassDef& company_class() {
                                          data(c::Fax, "fax"),
                                          data(c::Category, "category"),
                                          caseless(c::Type, "type", "type_folded"),
-                                         action(c::Execute, Role::Execute),
-                                         action(c::ErrorText, Role::ErrorText),
-                                         action(c::Reset, Role::Reset),
-                                         action(c::Next, Role::Next),
-                                         login(c::Login),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::Replace, &replace_references),
-                                         connection(c::Connection),
                                      });
   return def;
 }

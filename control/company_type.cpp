@@ -11,16 +11,10 @@ const ClassDef& company_type_class() {
   static const ClassOutline outline{&c::kClass, "company type", Shape::Entity, "zv_company_type",
                                     nullptr, nullptr};
   static const ClassDef def(outline, {
-                                         action(c::Execute, Role::Execute),
-                                         action(c::ErrorText, Role::ErrorText),
-                                         action(c::Reset, Role::Reset),
-                                         action(c::Next, Role::Next),
-                                         login(c::Login),
                                          caseless(c::Code, "code", "code_folded", Key::GivenCaseless),
                                          data(c::Description, "description"),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::Replace, &replace_references),
-                                         connection(c::Connection),
                                      });
   return def;
 }

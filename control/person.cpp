@@ -55,11 +55,6 @@ const ClassDef& person_class() {
   static const ClassOutline outline{&p::kClass, "person", Shape::Entity, "zv_person",
                                     "zv_person_id", nullptr};
   static const ClassDef def(outline, {
-                                         action(p::Execute, Role::Execute),
-                                         action(p::ErrorText, Role::ErrorText),
-                                         action(p::Reset, Role::Reset),
-                                         action(p::Next, Role::Next),
-                                         login(p::Login),
                                          data(p::Id, "id", Key::FromSequence),
                                          data(p::PubId, "pub_id", Key::DatabaseId),
                                          data(p::CompanyPubId, "company_pub_id"),
@@ -70,7 +65,6 @@ const ClassDef& person_class() {
                                          custom(p::Company, &company),
                                          custom(p::HasDependents, &has_dependents),
                                          custom(p::Replace, &replace_references),
-                                         connection(p::Connection),
                                      });
   return def;
 }

@@ -88,4 +88,39 @@ constexpr std::size_t count_of(const MemberDesc* const (&)[N]) {
   return N;
 }
 
+constexpr bool same_name(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+// The member of the list with this name, or null.
+template <std::size_t N>
+constexpr const MemberDesc* member_named(const MemberDesc* const (&members)[N], const char* name) {
+  for (const MemberDesc* m : members) {
+    if (same_name(m->name, name)) return m;
+  }
+  return nullptr;
+}
+
+// A class description from its members: the members of the entity contract
+// are found among them by name.
+template <std::size_t N>
+constexpr ClassDesc describe_class(const char* clsid, const char* name, const char* entity,
+                                   const MemberDesc* const (&members)[N]) {
+  return ClassDesc{clsid,
+                   name,
+                   entity,
+                   member_named(members, "Execute"),
+                   member_named(members, "ErrorText"),
+                   member_named(members, "Reset"),
+                   member_named(members, "Next"),
+                   member_named(members, "Login"),
+                   member_named(members, "Connection"),
+                   members,
+                   N};
+}
+
 }  // namespace zurav::contract

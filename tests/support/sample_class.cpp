@@ -29,12 +29,6 @@ const ClassDef& sample_class() {
                                          data(m::Count, "count"),
                                          data(m::Note, "note"),
                                          custom(m::Echo, &echo),
-                                         action(m::Execute, Role::Execute),
-                                         action(m::ErrorText, Role::ErrorText),
-                                         action(m::Reset, Role::Reset),
-                                         action(m::Next, Role::Next),
-                                         login(m::Login),
-                                         connection(m::Connection),
                                      });
   return def;
 }

@@ -30,17 +30,9 @@ inline constexpr MemberDesc Connection = contract::connection_property(contract:
 inline constexpr const MemberDesc* kMembers[] = {&Id,      &Small,     &Flag,  &Ratio, &Label,
                                                  &Count,   &Note,      &Echo,  &Execute,
                                                  &ErrorText, &Reset,   &Next,  &Login, &Connection};
-inline constexpr contract::ClassDesc kClass{"{5A3F1E20-8C41-4B7A-9E0D-3C2B1A0F9E11}",
-                                            "ISample",
-                                            "Sample",
-                                            &Execute,
-                                            &ErrorText,
-                                            &Reset,
-                                            &Next,
-                                            &Login,
-                                            &Connection,
-                                            kMembers,
-                                            contract::count_of(kMembers)};
+inline constexpr contract::ClassDesc kClass =
+    contract::describe_class("{5A3F1E20-8C41-4B7A-9E0D-3C2B1A0F9E11}", "ISample",
+                             "Sample", kMembers);
 }  // namespace m
 
 // Registers the class in the automation registry (once per process).

@@ -37,16 +37,8 @@ inline constexpr const MemberDesc* kMembers[] = {
     &ErrorText, &Reset, &Next,    &Count, &Login,    &SearchFilter, &HasDependents, &Replace,
     &Connection};
 
-inline constexpr ClassDesc kClass{"{7AA92644-2F3F-4F34-8BF7-5194E500BA18}",
-                                  "ICompany",
-                                  "Company",
-                                  &Execute,
-                                  &ErrorText,
-                                  &Reset,
-                                  &Next,
-                                  &Login,
-                                  &Connection,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{7AA92644-2F3F-4F34-8BF7-5194E500BA18}", "ICompany",
+                   "Company", kMembers);
 
 }  // namespace zurav::contract::company

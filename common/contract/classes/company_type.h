@@ -21,16 +21,8 @@ inline constexpr const MemberDesc* kMembers[] = {&Execute, &ErrorText,   &Reset,
                                                  &Description, &HasDependents, &Replace,
                                                  &Connection};
 
-inline constexpr ClassDesc kClass{"{7A1C403F-ED4E-4DE2-A450-8860588782F9}",
-                                  "ICompanyType",
-                                  "Company Types",
-                                  &Execute,
-                                  &ErrorText,
-                                  &Reset,
-                                  &Next,
-                                  &Login,
-                                  &Connection,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{7A1C403F-ED4E-4DE2-A450-8860588782F9}", "ICompanyType",
+                   "Company Types", kMembers);
 
 }  // namespace zurav::contract::company_type

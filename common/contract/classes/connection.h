@@ -17,16 +17,8 @@ inline constexpr const MemberDesc* kMembers[] = {&OpenConnection,    &CloseConne
                                                  &BeginTransaction,  &CommitTransaction,
                                                  &RollbackTransaction, &ErrorText};
 
-inline constexpr ClassDesc kClass{"{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}",
-                                  "IConnection",
-                                  "Connection",
-                                  nullptr,
-                                  &ErrorText,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{7D271E4E-BBCA-11D4-BA2D-00105AABC44B}", "IConnection",
+                   "Connection", kMembers);
 
 }  // namespace zurav::contract::connection

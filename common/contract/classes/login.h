@@ -11,16 +11,8 @@ inline constexpr MemberDesc VerifyLogin = method(2, "VerifyLogin", Type::I4, 2, 
 
 inline constexpr const MemberDesc* kMembers[] = {&VerifyLogin};
 
-inline constexpr ClassDesc kClass{"{FF40D44C-88C7-11D4-8164-0050DA63D684}",
-                                  "ILogin",
-                                  "Login",
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{FF40D44C-88C7-11D4-8164-0050DA63D684}", "ILogin",
+                   "Login", kMembers);
 
 }  // namespace zurav::contract::login

@@ -21,16 +21,8 @@ inline constexpr const MemberDesc* kMembers[] = {
     &CloseConnection, &StartTransaction, &CommitTransaction, &RollbackTransaction, &GetDatabaseID,
     &VerifyConnection, &OpenConnection, &GetError,          &GetSWFeature,        &GetNullValue};
 
-inline constexpr ClassDesc kClass{"{B64EF938-51EA-11D1-AFA2-0060976A10C1}",
-                                  "main control",
-                                  "Connection",
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  nullptr,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{B64EF938-51EA-11D1-AFA2-0060976A10C1}", "main control",
+                   "Connection", kMembers);
 
 }  // namespace zurav::contract::main_control

@@ -29,16 +29,8 @@ inline constexpr const MemberDesc* kMembers[] = {
     &PubId,     &Id,        &CompanyPubId, &CompanyId, &Name,    &FirstName,
     &ShortName, &SearchFilter, &Company, &HasDependents, &Replace, &Connection};
 
-inline constexpr ClassDesc kClass{"{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}",
-                                  "IPerson",
-                                  "Person",
-                                  &Execute,
-                                  &ErrorText,
-                                  &Reset,
-                                  &Next,
-                                  &Login,
-                                  &Connection,
-                                  kMembers,
-                                  count_of(kMembers)};
+inline constexpr ClassDesc kClass =
+    describe_class("{CB379E2C-2831-4336-95F7-FDB6BD06B3CD}", "IPerson",
+                   "Person", kMembers);
 
 }  // namespace zurav::contract::person
