@@ -36,11 +36,12 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
     const std::pair<const MemberDesc*, Role> standard[] = {
         {d.execute, Role::Execute}, {d.error_text, Role::ErrorText}, {d.reset, Role::Reset},
         {d.next, Role::Next},       {d.login, Role::Login},          {d.connection, Role::Connection}};
-    for (const auto& [member, role] : standard) {
+    for (const auto& entry : standard) {
+      const MemberDesc* member = entry.first;
       if (member == nullptr) continue;
       const bool listed = std::any_of(members_.begin(), members_.end(),
                                       [&](const Member& m) { return m.id == member->id; });
-      if (!listed) members_.push_back(action(*member, role));
+      if (!listed) members_.push_back(action(*member, entry.second));
     }
     members_.push_back(action(contract::rows::ReadRows, Role::ReadRows));
   }
