@@ -8,3 +8,8 @@
 #include "contract/classes/login.h"
 #include "contract/classes/main_control.h"
 #include "contract/classes/person.h"
+#include "contract/classes/board.h"
+#include "contract/classes/board_folder.h"
+#include "contract/classes/board_hierarchy.h"
+#include "contract/classes/flute.h"
+#include "contract/classes/medium.h"
