@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -74,6 +75,10 @@ class EntityConformance
   std::vector<std::unique_ptr<unsigned char[]>> records_;
   long live_at_start_ = 0;
 };
+
+// Prints a case by its class name, so that test listings stay the same from
+// build to build (the default would print the description's address).
+inline void PrintTo(const EntityUnderTest* e, std::ostream* os) { *os << e->name; }
 
 std::string entity_case_name(
     const ::testing::TestParamInfo<std::tuple<const EntityUnderTest*, std::string>>& info);
