@@ -3,6 +3,7 @@
 // and the member's role decides what happens.
 #include "object.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -452,6 +453,25 @@ const Member* plain_data(const ClassDef& def, DISPID id) {
 
 }  // namespace
 
+const std::vector<Object::RowSlot>& Object::row_slots(const DISPID* ids, uint32_t count) {
+  if (slot_ids_.size() == count && std::equal(slot_ids_.begin(), slot_ids_.end(), ids)) {
+    return row_slots_;
+  }
+  slot_ids_.assign(ids, ids + count);
+  row_slots_.clear();
+  row_slots_.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const Member* m = plain_data(def_, ids[i]);
+    if (m == nullptr) {
+      row_slots_.push_back(RowSlot{nullptr, -1, -1});
+      continue;
+    }
+    const int cell = def_.cell_of(*m);
+    row_slots_.push_back(RowSlot{m, cell, def_.column_of_cell(cell)});
+  }
+  return row_slots_;
+}
+
 HRESULT Object::read_rows(Call& call) {
   namespace rows = contract::rows;
   const VARIANT& a = call.arg(0);
@@ -476,44 +496,39 @@ HRESULT Object::read_rows(Call& call) {
   if (!result_open_) {
     return answer(fail(status::kFailure, "no list is open: run Execute(4) before ReadRows"));
   }
+  const std::vector<RowSlot>& slots = row_slots(request.ids, request.id_count);
   while (true) {
     if (cursor_ >= rows_.size()) return answer(status::kEndOfList);
     // The current row's values: a cell decoded or put since the row became
     // current answers its own value, as a get would; the others are copied
     // from the packed row.
     uint32_t size = 0;
-    for (uint32_t i = 0; i < request.id_count; ++i) {
-      const Member* m = plain_data(def_, request.ids[i]);
-      if (m == nullptr) {
+    for (const RowSlot& slot : slots) {
+      if (slot.member == nullptr) {
         size += 1;
         continue;
       }
-      const int index = def_.cell_of(*m);
-      const int column = def_.column_of_cell(index);
-      const Cell& c = cells_[static_cast<std::size_t>(index)];
-      size += c.stamp == stamp_ || column < 0
-                  ? encoded_size(m->type, c)
-                  : rows_.value_size(at_[static_cast<std::size_t>(column)]);
+      const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
+      size += c.stamp == stamp_ || slot.column < 0
+                  ? encoded_size(slot.member->type, c)
+                  : rows_.value_size(at_[static_cast<std::size_t>(slot.column)]);
     }
     if (size > request.capacity - request.bytes_used) {
       if (request.rows_written == 0) request.bytes_needed = size;
       return answer(status::kOk);
     }
     uint8_t* out = request.buffer + request.bytes_used;
-    for (uint32_t i = 0; i < request.id_count; ++i) {
-      const Member* m = plain_data(def_, request.ids[i]);
-      if (m == nullptr) {
+    for (const RowSlot& slot : slots) {
+      if (slot.member == nullptr) {
         *out++ = rows::kAbsent;
         continue;
       }
-      const int index = def_.cell_of(*m);
-      const int column = def_.column_of_cell(index);
-      const Cell& c = cells_[static_cast<std::size_t>(index)];
-      if (c.stamp == stamp_ || column < 0) {
-        encode(m->type, c, out);
-        out += encoded_size(m->type, c);
+      const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
+      if (c.stamp == stamp_ || slot.column < 0) {
+        encode(slot.member->type, c, out);
+        out += encoded_size(slot.member->type, c);
       } else {
-        const uint32_t at = at_[static_cast<std::size_t>(column)];
+        const uint32_t at = at_[static_cast<std::size_t>(slot.column)];
         const uint32_t bytes = rows_.value_size(at);
         std::memcpy(out, rows_.value(at), bytes);
         out += bytes;

@@ -114,6 +114,14 @@ class Object : public IDispatch {
   // Next, with the fault plan's planned answers: the one path of Next and ReadRows.
   int16_t planned_next();
   HRESULT read_rows(Call& call);
+  // What ReadRows writes for each dispatch id of a request, resolved once per
+  // list of ids: the library asks with the same list row after row.
+  struct RowSlot {
+    const Member* member;  // null: not plain data, written as absent
+    int cell;
+    int column;            // in the packed row; -1 when the member has none
+  };
+  const std::vector<RowSlot>& row_slots(const DISPID* ids, uint32_t count);
   // The cell's value from the current packed row.
   void refresh(int index);
 
@@ -126,6 +134,8 @@ class Object : public IDispatch {
   std::size_t current_ = static_cast<std::size_t>(-1);
   uint64_t stamp_ = 0;
   std::vector<uint32_t> at_;  // offsets of the current row's values
+  std::vector<DISPID> slot_ids_;    // the ids row_slots_ were resolved for
+  std::vector<RowSlot> row_slots_;
   bool result_open_ = false;
   IDispatch* login_ = nullptr;
   IDispatch* connection_ = nullptr;

@@ -12,19 +12,14 @@ namespace rows = contract::rows;
 
 namespace {
 
-void put_tag(std::vector<uint8_t>& bytes, uint8_t tag) { bytes.push_back(tag); }
-
-template <typename T>
-void put_value(std::vector<uint8_t>& bytes, T value) {
-  const std::size_t at = bytes.size();
-  bytes.resize(at + sizeof value);
-  std::memcpy(bytes.data() + at, &value, sizeof value);
+uint8_t* put_tag(uint8_t* at, uint8_t tag) {
+  *at = tag;
+  return at + 1;
 }
 
-void put_text(std::vector<uint8_t>& bytes, std::string_view text) {
-  put_tag(bytes, rows::kText);
-  put_value<uint32_t>(bytes, static_cast<uint32_t>(text.size()));
-  bytes.insert(bytes.end(), text.begin(), text.end());
+template <typename T>
+void put_value(uint8_t* at, T value) {
+  std::memcpy(at, &value, sizeof value);
 }
 
 template <typename T>
@@ -41,6 +36,15 @@ void PackedRows::clear() {
   starts_.clear();
 }
 
+void PackedRows::Bytes::reserve(std::size_t needed) {
+  std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_;
+  while (capacity < needed) capacity *= 2;
+  std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
+  if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = capacity;
+}
+
 void PackedRows::append(const store::Statement& statement, const ClassDef& def) {
   const std::vector<int>& columns = def.column_cells();
   if (bytes_.size() > UINT32_MAX - 65536u) {
@@ -50,43 +54,43 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const Member& m = def.cell_member(static_cast<std::size_t>(columns[i]));
     const int column = static_cast<int>(i);
+    if (m.type == Type::Text) {
+      // A null text reads as empty: no separate null test per text column.
+      const std::string_view text = statement.column_text_view(column);
+      if (text.size() > UINT32_MAX - 65536u - bytes_.size()) {
+        throw std::length_error("the result is too large to be kept");
+      }
+      const uint32_t length = static_cast<uint32_t>(text.size());
+      uint8_t* at = put_tag(bytes_.extend(1 + rows::kTextLengthSize + length), rows::kText);
+      put_value<uint32_t>(at, length);
+      if (length > 0) std::memcpy(at + rows::kTextLengthSize, text.data(), length);
+      continue;
+    }
     const bool null = statement.column_is_null(column);
     switch (m.type) {
-      case Type::Text:
-        put_text(bytes_, null ? std::string_view() : statement.column_text_view(column));
-        break;
+      case Type::Text: break;
       case Type::R8:
-        put_tag(bytes_, rows::kDouble);
-        put_value<double>(bytes_, null ? 0.0 : statement.column_double(column));
+        put_value<double>(put_tag(bytes_.extend(1 + rows::kDoubleSize), rows::kDouble),
+                          null ? 0.0 : statement.column_double(column));
         break;
       case Type::I2:
-        put_tag(bytes_, rows::kInt32);
-        put_value<int32_t>(bytes_, null ? 0 : static_cast<int16_t>(statement.column_int(column)));
+        put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
+                           null ? 0 : static_cast<int16_t>(statement.column_int(column)));
         break;
       case Type::I4:
-        put_tag(bytes_, rows::kInt32);
-        put_value<int32_t>(bytes_,
+        put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
                            null ? kNullValue : static_cast<int32_t>(statement.column_int(column)));
         break;
       case Type::Bool:
-        put_tag(bytes_, rows::kInt32);
-        put_value<int32_t>(bytes_, !null && statement.column_int(column) != 0 ? 1 : 0);
+        put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
+                           !null && statement.column_int(column) != 0 ? 1 : 0);
         break;
       case Type::Object:
       case Type::Variant:
       case Type::None:
-        put_tag(bytes_, rows::kAbsent);
+        put_tag(bytes_.extend(1), rows::kAbsent);
         break;
     }
-  }
-}
-
-uint32_t PackedRows::value_size(uint32_t at) const {
-  switch (bytes_[at]) {
-    case rows::kInt32: return 1 + rows::kInt32Size;
-    case rows::kDouble: return 1 + rows::kDoubleSize;
-    case rows::kText: return 1 + rows::kTextLengthSize + get_value<uint32_t>(value(at + 1));
-    default: return 1;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,47 @@ class PackedRows {
 
   const uint8_t* value(uint32_t at) const { return bytes_.data() + at; }
   // Bytes of the value at `at`, tag included.
-  uint32_t value_size(uint32_t at) const;
+  uint32_t value_size(uint32_t at) const {
+    namespace rows = contract::rows;
+    switch (bytes_[at]) {
+      case rows::kInt32: return 1 + rows::kInt32Size;
+      case rows::kDouble: return 1 + rows::kDoubleSize;
+      case rows::kText: {
+        uint32_t length;
+        std::memcpy(&length, value(at + 1), sizeof length);
+        return 1 + rows::kTextLengthSize + length;
+      }
+      default: return 1;
+    }
+  }
   // The value at `at` into `cell` (number, real or text by its tag).
   void decode(uint32_t at, Cell* cell) const;
 
  private:
-  std::vector<uint8_t> bytes_;
+  // A growable byte block that, unlike a vector, does not zero what it adds:
+  // every added byte is written at once by the row that asks for it.
+  class Bytes {
+   public:
+    const uint8_t* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    uint8_t operator[](std::size_t at) const { return data_[at]; }
+    void clear() { size_ = 0; }
+    // Room for `n` more bytes at the end, which the caller fills.
+    uint8_t* extend(std::size_t n) {
+      if (n > capacity_ - size_) reserve(size_ + n);
+      uint8_t* at = data_.get() + size_;
+      size_ += n;
+      return at;
+    }
+
+   private:
+    void reserve(std::size_t needed);
+    std::unique_ptr<uint8_t[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
+  Bytes bytes_;
   std::vector<uint32_t> starts_;
 };
 
