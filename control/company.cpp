@@ -10,10 +10,11 @@ const ClassDef& company_class() {
   namespace c = contract::company;
   static const ClassOutline outline{&c::kClass, "company", Shape::Entity, "zv_company",
                                     "zv_company_id", nullptr};
+  // Columns in the order the library's full read asks for them, so that
+  // ReadRows hands a listed row over in one copy.
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
                                          data(c::PubId, "pub_id", Key::DatabaseId),
-                                         data(c::Number, "number"),
                                          data(c::Name, "name"),
                                          data(c::Location, "location"),
                                          data(c::Addr1, "addr1"),
@@ -24,8 +25,9 @@ const ClassDef& company_class() {
                                          data(c::Country, "country"),
                                          data(c::Phone, "phone"),
                                          data(c::Fax, "fax"),
-                                         data(c::Category, "category"),
                                          caseless(c::Type, "type", "type_folded"),
+                                         data(c::Category, "category"),
+                                         data(c::Number, "number"),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::Replace, &replace_references),
                                      });

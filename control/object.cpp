@@ -74,6 +74,7 @@ void Object::reset_data() {
     c.put = false;
     c.stamp = stamp_;
   }
+  touched_ = stamp_;
   error_text_.clear();
 }
 
@@ -104,6 +105,7 @@ void Object::load_row(std::size_t row) {
 void Object::refresh(int index) {
   Cell& c = cells_[static_cast<std::size_t>(index)];
   c.stamp = stamp_;
+  touched_ = stamp_;
   if (current_ == static_cast<std::size_t>(-1)) return;
   const int column = def_.column_of_cell(index);
   if (column < 0 || static_cast<std::size_t>(column) >= at_.size()) return;
@@ -469,6 +471,10 @@ const std::vector<Object::RowSlot>& Object::row_slots(const DISPID* ids, uint32_
     const int cell = def_.cell_of(*m);
     row_slots_.push_back(RowSlot{m, cell, def_.column_of_cell(cell)});
   }
+  slots_are_row_ = row_slots_.size() == def_.column_cells().size();
+  for (std::size_t i = 0; slots_are_row_ && i < row_slots_.size(); ++i) {
+    slots_are_row_ = row_slots_[i].column == static_cast<int>(i);
+  }
   return row_slots_;
 }
 
@@ -502,36 +508,47 @@ HRESULT Object::read_rows(Call& call) {
     // The current row's values: a cell decoded or put since the row became
     // current answers its own value, as a get would; the others are copied
     // from the packed row.
+    // A row no cell has touched, asked for column by column, is its packed
+    // bytes as they are.
+    const bool whole_row = slots_are_row_ && touched_ != stamp_;
     uint32_t size = 0;
-    for (const RowSlot& slot : slots) {
-      if (slot.member == nullptr) {
-        size += 1;
-        continue;
+    if (whole_row) {
+      size = rows_.row_end(current_) - rows_.row_begin(current_);
+    } else {
+      for (const RowSlot& slot : slots) {
+        if (slot.member == nullptr) {
+          size += 1;
+          continue;
+        }
+        const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
+        size += c.stamp == stamp_ || slot.column < 0
+                    ? encoded_size(slot.member->type, c)
+                    : rows_.value_size(at_[static_cast<std::size_t>(slot.column)]);
       }
-      const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
-      size += c.stamp == stamp_ || slot.column < 0
-                  ? encoded_size(slot.member->type, c)
-                  : rows_.value_size(at_[static_cast<std::size_t>(slot.column)]);
     }
     if (size > request.capacity - request.bytes_used) {
       if (request.rows_written == 0) request.bytes_needed = size;
       return answer(status::kOk);
     }
     uint8_t* out = request.buffer + request.bytes_used;
-    for (const RowSlot& slot : slots) {
-      if (slot.member == nullptr) {
-        *out++ = rows::kAbsent;
-        continue;
-      }
-      const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
-      if (c.stamp == stamp_ || slot.column < 0) {
-        encode(slot.member->type, c, out);
-        out += encoded_size(slot.member->type, c);
-      } else {
-        const uint32_t at = at_[static_cast<std::size_t>(slot.column)];
-        const uint32_t bytes = rows_.value_size(at);
-        std::memcpy(out, rows_.value(at), bytes);
-        out += bytes;
+    if (whole_row) {
+      std::memcpy(out, rows_.value(rows_.row_begin(current_)), size);
+    } else {
+      for (const RowSlot& slot : slots) {
+        if (slot.member == nullptr) {
+          *out++ = rows::kAbsent;
+          continue;
+        }
+        const Cell& c = cells_[static_cast<std::size_t>(slot.cell)];
+        if (c.stamp == stamp_ || slot.column < 0) {
+          encode(slot.member->type, c, out);
+          out += encoded_size(slot.member->type, c);
+        } else {
+          const uint32_t at = at_[static_cast<std::size_t>(slot.column)];
+          const uint32_t bytes = rows_.value_size(at);
+          std::memcpy(out, rows_.value(at), bytes);
+          out += bytes;
+        }
       }
     }
     request.bytes_used += size;

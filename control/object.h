@@ -136,6 +136,12 @@ class Object : public IDispatch {
   std::vector<uint32_t> at_;  // offsets of the current row's values
   std::vector<DISPID> slot_ids_;    // the ids row_slots_ were resolved for
   std::vector<RowSlot> row_slots_;
+  // Whether row_slots_ are every stored column in column order, so that a
+  // row nobody has touched is written as its packed bytes, in one copy.
+  bool slots_are_row_ = false;
+  // The stamp of the last refresh or reset: while it is not stamp_, no cell
+  // holds a value of its own for the current row.
+  uint64_t touched_ = 0;
   bool result_open_ = false;
   IDispatch* login_ = nullptr;
   IDispatch* connection_ = nullptr;

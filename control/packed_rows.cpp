@@ -66,24 +66,28 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
       if (length > 0) std::memcpy(at + rows::kTextLengthSize, text.data(), length);
       continue;
     }
-    const bool null = statement.column_is_null(column);
+    // A null number reads as 0 from either store; an I4 column answers a
+    // null as the null value.
     switch (m.type) {
       case Type::Text: break;
       case Type::R8:
         put_value<double>(put_tag(bytes_.extend(1 + rows::kDoubleSize), rows::kDouble),
-                          null ? 0.0 : statement.column_double(column));
+                          statement.column_double(column));
         break;
       case Type::I2:
         put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
-                           null ? 0 : static_cast<int16_t>(statement.column_int(column)));
+                           static_cast<int16_t>(statement.column_int(column)));
         break;
-      case Type::I4:
-        put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
-                           null ? kNullValue : static_cast<int32_t>(statement.column_int(column)));
+      case Type::I4: {
+        // A null reads as 0: only a 0 needs the null test.
+        int32_t number = static_cast<int32_t>(statement.column_int(column));
+        if (number == 0 && statement.column_is_null(column)) number = kNullValue;
+        put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32), number);
         break;
+      }
       case Type::Bool:
         put_value<int32_t>(put_tag(bytes_.extend(1 + rows::kInt32Size), rows::kInt32),
-                           !null && statement.column_int(column) != 0 ? 1 : 0);
+                           statement.column_int(column) != 0 ? 1 : 0);
         break;
       case Type::Object:
       case Type::Variant:

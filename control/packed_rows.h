@@ -32,6 +32,11 @@ class PackedRows {
   void locate(std::size_t row, std::vector<uint32_t>* at) const;
 
   const uint8_t* value(uint32_t at) const { return bytes_.data() + at; }
+  // The bytes of row `row`, all its values in column order: [begin, end).
+  uint32_t row_begin(std::size_t row) const { return starts_[row]; }
+  uint32_t row_end(std::size_t row) const {
+    return row + 1 < starts_.size() ? starts_[row + 1] : static_cast<uint32_t>(bytes_.size());
+  }
   // Bytes of the value at `at`, tag included.
   uint32_t value_size(uint32_t at) const {
     namespace rows = contract::rows;

@@ -228,6 +228,9 @@ TEST_P(ReadRowsTest, APutAfterASelectIsWhatGetAndReadRowsAnswerUntilTheRowMoves)
   EXPECT_EQ(o.get_text(sm::Label.id), "put");
   EXPECT_EQ(read_rows(o, {sm::Label.id, sm::Count.id, sm::Id.id}, 1, false, buffer_).rows[0],
             (std::vector<Value>{T("put"), I(9), I(1)}));
+  // Asked for every column in column order, the row is still what was put.
+  EXPECT_EQ(read_rows(o, kAll, 1, false, buffer_).rows[0],
+            (std::vector<Value>{I(1), I(-2), I(1), D(2.5), T("put"), I(9), T(u8"n\u20ac ")}));
   // Moving on answers the stored row again.
   EXPECT_EQ(o.number(kSampleIds.next), status::kOk);
   EXPECT_EQ(o.get_text(sm::Label.id), "b");
