@@ -404,7 +404,8 @@ void store(const std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
   caches().flutes.fill(std::move(fresh));
 }
 
-void take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
+bool take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
+  if (!complete()) return false;
   std::vector<OwnedFlute> copies;
   copies.reserve(caches().flutes.size());
   for (const auto& entry : caches().flutes.entries()) {
@@ -412,6 +413,7 @@ void take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
   }
   list.reserve(list.size() + copies.size());
   for (OwnedFlute& copy : copies) list.push_back(copy.release());
+  return true;
 }
 
 }  // namespace flute_cache

@@ -393,6 +393,9 @@ TEST_F(CatalogueCacheTest, FlutesAreCachedInMetricAndHandedOutInTheAskedUnits) {
   ASSERT_TRUE(flute_cache::find(2, 0, &out));
   EXPECT_NEAR(out.height, 0.15748f, 1e-6f);
   EXPECT_FALSE(flute_cache::complete());
+  std::vector<BoardFluteDBEnt*> partial;
+  EXPECT_FALSE(flute_cache::take(partial, 1));  // single flutes do not answer the list
+  EXPECT_TRUE(partial.empty());
 
   flute_cache::update(flute(2, 5.0f), 1);
   ASSERT_TRUE(flute_cache::find(2, 1, &out));
@@ -414,7 +417,7 @@ TEST_F(CatalogueCacheTest, FlutesAreCachedInMetricAndHandedOutInTheAskedUnits) {
   BoardFluteDBEnt* held = nullptr;
   DB_NewBoardFluteEnt(held);
   list = {held};
-  flute_cache::take(list, 0);  // appended, in id order, in inch
+  EXPECT_TRUE(flute_cache::take(list, 0));  // appended, in id order, in inch
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], held);
   EXPECT_EQ(list[1]->id, 1);
