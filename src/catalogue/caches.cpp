@@ -255,8 +255,11 @@ void add(const BoardMediumDBEnt& medium) {
   std::string key = pair_key(medium.paperId, medium.fluteId);
   BoardMediumDBEnt* cached = copy.get();
   register_once();
-  c.medium_pairs.emplace(std::move(key), cached);
+  // The id index owns the copy before the pair index refers to it, so that
+  // running out of memory can leave a medium without its pair entry but
+  // never a pair entry without its medium.
   c.mediums.insert(medium.id, std::move(copy));
+  c.medium_pairs.emplace(std::move(key), cached);
 }
 
 namespace {
