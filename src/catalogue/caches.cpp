@@ -134,8 +134,8 @@ OwnedNode node_copy(const HierarchicalDBEnt& node) {
   BoardFolderDBEnt* made = nullptr;
   DB_NewBoardFolderEnt(made);
   OwnedNode owned(&made->node);
-  DB_CopyBoardFolderEnt(const_cast<BoardFolderDBEnt*>(reinterpret_cast<const BoardFolderDBEnt*>(&node)),
-                        made);
+  const auto& folder = reinterpret_cast<const BoardFolderDBEnt&>(node);
+  DB_CopyBoardFolderEnt(const_cast<BoardFolderDBEnt*>(&folder), made);
   return owned;
 }
 
@@ -189,7 +189,8 @@ void add(const BoardDBEnt& board) {
 
 void update(const BoardDBEnt& board) {
   OwnedBoard* found = caches().boards.find(board.id);
-  if (found != nullptr) DB_CopyBoardEnt(const_cast<BoardDBEnt*>(&board), found->get(), kCachedGroups);
+  if (found == nullptr) return;
+  DB_CopyBoardEnt(const_cast<BoardDBEnt*>(&board), found->get(), kCachedGroups);
 }
 
 void remove(const BoardDBEnt& board) { caches().boards.erase(board.id); }
