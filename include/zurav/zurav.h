@@ -4,6 +4,7 @@
 #include "zurav/api.h"
 #include "zurav/automation.h"
 #include "zurav/cache.h"
+#include "zurav/catalogue.h"
 #include "zurav/error.h"
 #include "zurav/frame.h"
 #include "zurav/parties.h"
