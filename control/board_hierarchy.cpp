@@ -279,12 +279,13 @@ int16_t move_node(Object& self, store::Connection& connection) {
     if ((s = named_node(self, connection, &node)) != status::kOk) return;
     int64_t level = 0;
     if (!parent_key.empty()) {
+      std::optional<Node> parent;
+      if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
+      // The nodes below a folder are the keys it begins.
       if (parent_key.compare(0, node.key.size(), node.key) == 0) {
         s = self.fail(status::kFailure, "a folder cannot be moved into itself or a folder below it");
         return;
       }
-      std::optional<Node> parent;
-      if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
       level = parent->level + 1;
     }
     key = parent_key + node.key.substr(node.key.size() - kSegment);
