@@ -16,6 +16,7 @@
 
 #include "classes.h"
 #include "contract/classes/board_hierarchy.h"
+#include "references.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -317,14 +318,14 @@ int16_t move_node(Object& self, store::Connection& connection) {
     below->bind_int(6, old_length);
     below->bind_text(7, node.key);
     below->bind_text(8, node.key);
-    below->step();
+    step_on(*below, "zv_board_node");
     store::StatementLease self_row = connection.prepare(
         "UPDATE zv_board_node SET node_key = ?, parent_key = ?, node_level = ? WHERE node_key = ?");
     self_row->bind_text(1, key);
     self_row->bind_text(2, parent_key);
     self_row->bind_int(3, level);
     self_row->bind_text(4, node.key);
-    self_row->step();
+    step_on(*self_row, "zv_board_node");
   });
   if (s != status::kOk) return s;
   answer_node(self, connection, key);

@@ -241,6 +241,57 @@ TEST_P(HierarchyTest, AFolderThatHoldsNodesIsNotDeleted) {
   EXPECT_EQ(node_action(3, n1_.key, 0, 0), status::kNoRow);
 }
 
+TEST_P(HierarchyTest, AMoveThatFailsHalfWayMovesNothing) {
+  make_tree();
+  const std::vector<NodeRow> before = tree();
+  // The nodes below Top are rewritten, then the store fails.
+  testing::fail_statement("zv_board_node", "planned failure after the rewrite", true);
+  EXPECT_EQ(node_action(6, top_.key, 0, top_id_, ""), 0)
+      << "a move to where it is changes nothing and runs no rewrite";
+  testing::clear();
+  const int32_t side_id = add_folder("Side");
+  const NodeRow side = add_node(0, side_id, "");
+  const std::vector<NodeRow> with_side = tree();
+  testing::fail_statement("zv_board_node", "planned failure after the rewrite", true);
+  EXPECT_EQ(node_action(6, top_.key, 0, top_id_, side.key), status::kStoreFailure);
+  EXPECT_NE(error_.find("planned failure after the rewrite"), std::string::npos) << error_;
+  testing::clear();
+  const std::vector<NodeRow> after = tree();
+  ASSERT_EQ(after.size(), with_side.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].key, with_side[i].key);
+    EXPECT_EQ(after[i].parent, with_side[i].parent);
+    EXPECT_EQ(after[i].level, with_side[i].level);
+  }
+  EXPECT_EQ(before.size() + 1, after.size());
+}
+
+TEST_P(HierarchyTest, KeysFitTheirPropertySoTheTreeIsAtMost31LevelsDeep) {
+  std::string parent;
+  NodeRow deepest;
+  for (int level = 0; level < 31; ++level) {
+    deepest = add_node(0, add_folder("level " + std::to_string(level)), parent);
+    ASSERT_EQ(deepest.level, level);
+    parent = deepest.key;
+  }
+  EXPECT_EQ(deepest.key.size(), 248u);
+  const int32_t board_id = add_board("DEEP");
+  EXPECT_EQ(node_action(1, "", board_id, 0, deepest.key), status::kFailure);
+  EXPECT_NE(error_.find("too deep"), std::string::npos) << error_;
+  // A folder holding a board cannot move below the deepest folder either.
+  const NodeRow folder_node = add_node(0, add_folder("holder"), "");
+  add_node(board_id, 0, folder_node.key);
+  const NodeRow second_deepest = tree()[29];
+  ASSERT_EQ(second_deepest.level, 29);
+  EXPECT_EQ(node_action(6, folder_node.key, 0, folder_node.folder, second_deepest.key),
+            status::kFailure);
+  EXPECT_NE(error_.find("too deep"), std::string::npos) << error_;
+  NodeRow moved;
+  EXPECT_EQ(node_action(6, folder_node.key, 0, folder_node.folder, tree()[28].key, &moved), 0)
+      << error_;
+  EXPECT_EQ(moved.level, 29);
+}
+
 TEST_P(HierarchyTest, NodesAreNotUpdatedInPlace) {
   make_tree();
   EXPECT_EQ(node_action(2, n1_.key, b1_, 0, ""), status::kFailure);
