@@ -76,8 +76,8 @@ std::string node_select(const ClassDef& def, const store::Dialect& dialect,
     if (!columns.empty()) columns += ", ";
     if (m.source != nullptr) {
       columns += m.source;
-    } else if (m.type == Type::I4 && m.key == Key::None && std::string(m.column) != "node_level") {
-      // A node has a board or a folder; the other id reads as 0.
+    } else if (m.type == Type::I4) {
+      // A node has a board or a folder; the other id (NULL) reads as 0.
       columns += std::string("COALESCE(zv_board_node.") + m.column + ", 0)";
     } else {
       columns += std::string("zv_board_node.") + m.column;
