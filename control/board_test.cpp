@@ -243,6 +243,28 @@ TEST_P(BoardReplaceTest, AFailureAfterPartOfTheRewriteRollsEverythingBack) {
   }
 }
 
+TEST_P(BoardReplaceTest, InsideATransactionAFailureGoesBackToWhereTheCallBegan) {
+  const ReplaceCase c = make();
+  Obj connection(kConnection);
+  ASSERT_EQ(connection.number(contract::connection::OpenConnection.id, {Absent(), Absent(), Absent()}), 0)
+      << connection.call_text(contract::connection::ErrorText.id);
+  ASSERT_EQ(connection.number(contract::connection::BeginTransaction.id), 0);
+  Obj b = board();
+  b.set(bd::Connection.id, Disp(connection.get()));
+  b.set(bd::Id.id, I4(c.old_paper));
+  testing::fail_statement("zv_medium", "planned failure after the rewrite", true);
+  EXPECT_EQ(b.number(kBoardIds.replace, {I4(c.new_paper)}), status::kStoreFailure);
+  testing::clear();
+  EXPECT_EQ(b.number(kBoardIds.has_dependents), 2) << "the call's rewrite was undone";
+  // The transaction goes on: a replace inside it holds until it ends.
+  EXPECT_EQ(b.number(kBoardIds.replace, {I4(c.new_paper)}), 0) << b.call_text(kBoardIds.error_text);
+  EXPECT_EQ(b.number(kBoardIds.has_dependents), 0);
+  EXPECT_EQ(connection.number(contract::connection::RollbackTransaction.id), 0);
+  EXPECT_EQ(board_dependents(c.old_paper), 2);
+  EXPECT_EQ(slots_of(c.by_shared)[6], c.old_shared_medium);
+  connection.call(contract::connection::CloseConnection.id);
+}
+
 TEST_P(BoardTest, DeletingABoardRemovesItsNode) {
   const int32_t kept = add_board("KEPT");
   const int32_t gone = add_board("GONE");
