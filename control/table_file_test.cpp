@@ -168,6 +168,8 @@ TEST_P(TableFileTest, TheRowsOfAFileAreReadLikeAList) {
   EXPECT_EQ(rows.get_text(fl::Code.id), "C");
   EXPECT_EQ(rows.get(fl::Pitch.id).value.dblVal, 8.0);
   EXPECT_EQ(rows.number(kFluteIds.next), status::kEndOfList);
+  // The path is put, never read back.
+  EXPECT_EQ(rows.get(fl::XmlFilePath.id).hr, DISP_E_MEMBERNOTFOUND);
 }
 
 // A valid flute table, and the ways a file can be wrong.
