@@ -98,6 +98,25 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
   }
 }
 
+void PackedRows::append(const std::vector<Cell>& row, const ClassDef& def) {
+  const std::vector<int>& columns = def.column_cells();
+  if (row.size() != columns.size()) throw std::logic_error("a row of the wrong width");
+  if (bytes_.size() > UINT32_MAX - 65536u) {
+    throw std::length_error("the result is too large to be kept");
+  }
+  uint32_t size = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    size += encoded_size(def.cell_member(static_cast<std::size_t>(columns[i])).type, row[i]);
+  }
+  starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  uint8_t* out = bytes_.extend(size);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Type type = def.cell_member(static_cast<std::size_t>(columns[i])).type;
+    encode(type, row[i], out);
+    out += encoded_size(type, row[i]);
+  }
+}
+
 void PackedRows::locate(std::size_t row, std::vector<uint32_t>* at) const {
   const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : bytes_.size();
   at->clear();
