@@ -24,10 +24,10 @@ const ClassDef& flute_class() {
                                     "zv_flute", "zv_flute_id", &flute_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
-                                         data(c::Code, "code"),
                                          data(c::Height, "height"),
                                          data(c::Pitch, "pitch"),
                                          data(c::TakeUpFactor, "take_up_factor"),
+                                         data(c::Code, "code"),
                                          data(c::XmlFilePath, nullptr),
                                          custom(c::HasDependents, &has_dependents),
                                      });

@@ -77,8 +77,8 @@ const ClassDef& medium_class() {
                                     "zv_medium", "zv_medium_id", &medium_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
-                                         data(c::PaperId, "paper_id"),
                                          data(c::FluteId, "flute_id"),
+                                         data(c::PaperId, "paper_id"),
                                          data(c::XmlFilePath, nullptr),
                                          custom(c::HasDependents, &has_dependents),
                                      });
