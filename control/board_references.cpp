@@ -68,16 +68,7 @@ void merge_mediums(store::Connection& connection, int64_t from, int64_t to) {
 }  // namespace
 
 HRESULT board_has_dependents(Object& self, Call& call) {
-  self.error_text().clear();
-  if (!self.logged_in()) {
-    self.fail(status::kFailure, "not logged in");
-    result_count(call, -1);
-    return S_OK;
-  }
-  if (is_null_key(self, self.def().key_cells())) {
-    result_count(call, 0);
-    return S_OK;
-  }
+  if (answered_without_store(self, call)) return S_OK;
   const int64_t id = self.cell_by_id(c::Id.id).number;
   int32_t code = 0;
   const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {

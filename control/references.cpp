@@ -161,19 +161,24 @@ bool is_null_key(const Object& self, const std::vector<int>& cells) {
   return numbers && all_zero;
 }
 
-HRESULT has_dependents(Object& self, Call& call) {
+bool answered_without_store(Object& self, Call& call) {
   self.error_text().clear();
   if (!self.logged_in()) {
     self.fail(status::kFailure, "not logged in");
     result_count(call, -1);
-    return S_OK;
+    return true;
   }
   // No row has the null key, so nothing refers to it: a reference that
   // holds it (a person without a company) refers to nothing.
   if (is_null_key(self, self.def().key_cells())) {
     result_count(call, 0);
-    return S_OK;
+    return true;
   }
+  return false;
+}
+
+HRESULT has_dependents(Object& self, Call& call) {
+  if (answered_without_store(self, call)) return S_OK;
   bool found = false;
   const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
     return probe_references(self, connection, nullptr, &found);

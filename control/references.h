@@ -36,6 +36,10 @@ bool step_on(store::Statement& statement, const char* table);
 
 // Answers a count or code in the type of the member called (I2 or I4).
 void result_count(Call& call, int32_t value);
+// What HasDependents answers before it looks at the store: -1 without a
+// verified login, 0 for the null key (nothing refers to it). True when the
+// call has been answered so.
+bool answered_without_store(Object& self, Call& call);
 
 // Whether a row of another table refers to this object's key, by the
 // registry; references for which `skip` (may be null) answers true are left
