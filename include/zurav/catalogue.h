@@ -256,9 +256,10 @@ ZURAV_API void DB_FreeBoardFolderEnt(BoardFolderDBEnt* folder);
 
 // Releases every node as a board or a folder according to its nodeKind and
 // leaves the vector empty; null elements are skipped. A node whose nodeKind
-// is neither 1 nor 2 is not released as either: every other node is still
-// released, the vector is emptied, then CDBCException (entity "Board
-// Hierarchy", status 204, context "DB_FreeBoardHierarchy") is thrown.
+// is neither 1 nor 2 is a fault of the caller: it is released all the same
+// (boards and folders come from one heap), every other node is released,
+// the vector is emptied, then CDBCException (entity "Board Hierarchy",
+// status 204, context "DB_FreeBoardHierarchy") is thrown.
 ZURAV_API void DB_FreeBoardHierarchy(std::vector<HierarchicalDBEnt*>& list);
 
 // ---------------------------------------------------------------------------
