@@ -77,6 +77,18 @@ ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> me
       throw std::logic_error(std::string(name()) + ": key property " + m.name +
                              " is compared without regard to case but has no folded column");
     }
+    if (m.source != nullptr) {
+      if (m.column == nullptr || m.key != Key::None || m.folded != nullptr) {
+        throw std::logic_error(std::string(name()) + ": " + m.name +
+                               " is read from another table and needs a column name of its own, "
+                               "no key role and no fold");
+      }
+      if (outline_.actions == nullptr) {
+        throw std::logic_error(std::string(name()) + ": " + m.name +
+                               " is read from another table, but the class has no selects of "
+                               "its own");
+      }
+    }
     if (m.key != Key::None) {
       if (m.column == nullptr) {
         throw std::logic_error(std::string(name()) + ": key property " + m.name +
@@ -137,6 +149,7 @@ void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
   };
   for (int cell : column_cells_) {
     const Member& m = cell_member(static_cast<std::size_t>(cell));
+    if (m.source != nullptr) continue;  // the class's own selects read it
     add(columns, m.column);
     add(written, m.column);
     add(marks, "?");
@@ -160,6 +173,7 @@ void ClassDef::build_sql(const store::Dialect& dialect, RowSql* out) const {
     where += key_condition(m);
     order += order_term(dialect, m);
   }
+  out->columns = columns;
   out->select_one = "SELECT " + columns + " FROM " + table + " WHERE " + where;
   out->select_all = "SELECT " + columns + " FROM " + table + (order.empty() ? "" : " ORDER BY " + order);
   out->exists = "SELECT 1 FROM " + table + " WHERE " + where;

@@ -73,6 +73,10 @@ struct Member {
   // written with the text; a Key::GivenCaseless key is compared by it. Null
   // for none.
   const char* folded = nullptr;
+  // Data: read with the class's rows from a column of another table
+  // ("table.column"), under the name `column` in the class's own selects;
+  // never written. Null for a column of the class's own table.
+  const char* source = nullptr;
 };
 
 // Table builders: a member of a class description plus its store column and
@@ -92,6 +96,14 @@ constexpr Member caseless(const MemberDesc& d, const char* column, const char* f
   m.folded = folded;
   return m;
 }
+// A value read with each row from another table's column (`source`,
+// "table.column"), answered under `column` by the class's own selects. A
+// class with such members serves its selects itself (ClassOutline::actions).
+constexpr Member joined(const MemberDesc& d, const char* column, const char* source) {
+  Member m = member_of(d, Role::Data, column, Key::None, nullptr);
+  m.source = source;
+  return m;
+}
 constexpr Member action(const MemberDesc& d, Role role) {
   return member_of(d, role, nullptr, Key::None, nullptr);
 }
@@ -104,8 +116,9 @@ constexpr Member custom(const MemberDesc& d, Handler handler) {
 // What the class is, for the factory.
 enum class Shape : uint8_t { Entity, Login, Connection, MainControl };
 
-// A class's own Execute actions beyond 1-4: returns a status, or -1 when the
-// class does not know the action.
+// A class's own Execute actions: runs before the generic row actions 1-4 and
+// returns a status, or -1 when the action is not its own (the generic one
+// then runs).
 typedef int16_t (*ActionHandler)(Object& self, store::Connection& connection, int16_t action);
 
 struct ClassOutline {
@@ -114,11 +127,12 @@ struct ClassOutline {
   Shape shape;
   const char* table;     // the store table of its rows, null for none
   const char* sequence;  // the key sequence for Key::FromSequence
-  ActionHandler actions; // the class's own Execute actions, or null
+  ActionHandler actions; // the class's own Execute actions (and its own forms of 1-4), or null
 };
 
 // The SQL of a class's row actions on one dialect, made once.
 struct RowSql {
+  std::string columns;     // the stored columns of the class's table, in row order
   std::string select_one;  // columns of the row with the key
   std::string select_all;  // every row, by key
   std::string exists;      // 1 when the key has a row

@@ -12,5 +12,10 @@ const ClassDef& connection_class();
 const ClassDef& company_class();
 const ClassDef& company_type_class();
 const ClassDef& person_class();
+const ClassDef& board_class();
+const ClassDef& flute_class();
+const ClassDef& medium_class();
+const ClassDef& board_folder_class();
+const ClassDef& board_hierarchy_class();
 
 }  // namespace zurav::control

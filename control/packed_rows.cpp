@@ -81,6 +81,26 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
   }
 }
 
+void PackedRows::append(const std::vector<Cell>& row, const ClassDef& def) {
+  const std::vector<int>& columns = def.column_cells();
+  if (row.size() != columns.size()) throw std::logic_error("a row of the wrong width");
+  if (bytes_.size() > UINT32_MAX - 65536u) {
+    throw std::length_error("the result is too large to be kept");
+  }
+  uint32_t size = 0;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    size += encoded_size(def.cell_member(static_cast<std::size_t>(columns[i])).type, row[i]);
+  }
+  starts_.push_back(static_cast<uint32_t>(bytes_.size()));
+  std::size_t at = bytes_.size();
+  bytes_.resize(at + size);
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const Type type = def.cell_member(static_cast<std::size_t>(columns[i])).type;
+    encode(type, row[i], bytes_.data() + at);
+    at += encoded_size(type, row[i]);
+  }
+}
+
 uint32_t PackedRows::value_size(uint32_t at) const {
   switch (bytes_[at]) {
     case rows::kInt32: return 1 + rows::kInt32Size;

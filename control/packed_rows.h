@@ -26,6 +26,9 @@ class PackedRows {
 
   // Appends the statement's current row: the class's stored columns, in order.
   void append(const store::Statement& statement, const ClassDef& def);
+  // Appends a row given as values: one cell per stored column of the class,
+  // in column order (a row read from a table file).
+  void append(const std::vector<Cell>& row, const ClassDef& def);
 
   // The offsets of the values of row `row`, one per column, in `at`.
   void locate(std::size_t row, std::vector<uint32_t>* at) const;

@@ -17,6 +17,21 @@ const std::vector<Reference>& references() {
       {"zv_person", {"company_id", "company_pub_id"}, "zv_company", {"id", "pub_id"}, nullptr},
       // A company is of a company type (by code, without regard to case).
       {"zv_company", {"type"}, "zv_company_type", {"code"}, "type_folded"},
+      // A board's liner papers are boards.
+      {"zv_board", {"liner1"}, "zv_board", {"id"}, nullptr},
+      {"zv_board", {"liner2"}, "zv_board", {"id"}, nullptr},
+      {"zv_board", {"liner3a"}, "zv_board", {"id"}, nullptr},
+      {"zv_board", {"liner3b"}, "zv_board", {"id"}, nullptr},
+      {"zv_board", {"liner4"}, "zv_board", {"id"}, nullptr},
+      {"zv_board", {"liner5"}, "zv_board", {"id"}, nullptr},
+      // A board's fluted mediums.
+      {"zv_board", {"medium1"}, "zv_medium", {"id"}, nullptr},
+      {"zv_board", {"medium2"}, "zv_medium", {"id"}, nullptr},
+      {"zv_board", {"medium3"}, "zv_medium", {"id"}, nullptr},
+      {"zv_board", {"medium4"}, "zv_medium", {"id"}, nullptr},
+      // A medium is one paper (a board) on one flute.
+      {"zv_medium", {"paper_id"}, "zv_board", {"id"}, nullptr},
+      {"zv_medium", {"flute_id"}, "zv_flute", {"id"}, nullptr},
   };
   return table;
 }
@@ -65,9 +80,8 @@ void bind_value(store::Statement& statement, int index, const Member& m, const C
   }
 }
 
-// Runs a statement of HasDependents or Replace on `table`: true when it
-// yields a row. A failure the fault plan holds for the table is raised as
-// the store's own would be.
+}  // namespace
+
 bool step_on(store::Statement& statement, const char* table) {
   faults::Answer planned;
   if (faults::armed() && faults::statement(table, false, &planned)) {
@@ -79,6 +93,8 @@ bool step_on(store::Statement& statement, const char* table) {
   }
   return row;
 }
+
+namespace {
 
 // Binds the condition's values; answers the next parameter index.
 int bind_condition(store::Statement& statement, int index, const Reference& ref,
@@ -99,6 +115,33 @@ bool refers_to(const Object& self, const char* table) {
 }
 
 }  // namespace
+
+void result_count(Call& call, int32_t value) {
+  if (call.member->type == Type::I2) {
+    result_i2(call, static_cast<int16_t>(value));
+  } else {
+    result_i4(call, value);
+  }
+}
+
+int16_t probe_references(Object& self, store::Connection& connection,
+                         bool (*skip)(const Reference&), bool* found) {
+  *found = false;
+  for (const Reference& ref : references()) {
+    if (!refers_to(self, ref.referred_table)) continue;
+    if (skip != nullptr && skip(ref)) continue;
+    const std::vector<KeyPart> parts = key_parts(ref, self.def());
+    store::StatementLease probe =
+        connection.prepare(std::string("SELECT 1 FROM ") + ref.referring_table + " WHERE " +
+                           condition(ref, parts) + " LIMIT 1");
+    bind_condition(*probe, 1, ref, parts, self);
+    if (step_on(*probe, ref.referring_table)) {
+      *found = true;
+      break;
+    }
+  }
+  return status::kOk;
+}
 
 bool is_null_key(const Object& self, const std::vector<int>& cells) {
   bool all_zero = true;
@@ -122,33 +165,52 @@ HRESULT has_dependents(Object& self, Call& call) {
   self.error_text().clear();
   if (!self.logged_in()) {
     self.fail(status::kFailure, "not logged in");
-    result_i4(call, -1);
+    result_count(call, -1);
     return S_OK;
   }
   // No row has the null key, so nothing refers to it: a reference that
   // holds it (a person without a company) refers to nothing.
   if (is_null_key(self, self.def().key_cells())) {
-    result_i4(call, 0);
+    result_count(call, 0);
     return S_OK;
   }
-  int32_t found = 0;
+  bool found = false;
   const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
-    for (const Reference& ref : references()) {
-      if (!refers_to(self, ref.referred_table)) continue;
-      const std::vector<KeyPart> parts = key_parts(ref, self.def());
-      store::StatementLease probe =
-          connection.prepare(std::string("SELECT 1 FROM ") + ref.referring_table + " WHERE " +
-                             condition(ref, parts) + " LIMIT 1");
-      bind_condition(*probe, 1, ref, parts, self);
-      if (step_on(*probe, ref.referring_table)) {
-        found = 1;
-        break;
-      }
-    }
-    return status::kOk;
+    return probe_references(self, connection, nullptr, &found);
   });
-  result_i4(call, s == status::kOk ? found : -1);
+  result_count(call, s == status::kOk ? (found ? 1 : 0) : -1);
   return S_OK;
+}
+
+void rewrite_references(const Object& self, store::Connection& connection,
+                        const std::vector<Cell>& target) {
+  const ClassDef& def = self.def();
+  const std::vector<int>& keys = def.key_cells();
+  for (const Reference& ref : references()) {
+    if (!refers_to(self, ref.referred_table)) continue;
+    const std::vector<KeyPart> parts = key_parts(ref, def);
+    // The referring columns take the new key, and their folds its fold.
+    std::string assignments;
+    for (const KeyPart& p : parts) {
+      if (!assignments.empty()) assignments += ", ";
+      assignments += std::string(p.referring_column) + " = ?";
+      if (by_fold(ref, p)) assignments += std::string(", ") + ref.referring_folded + " = ?";
+    }
+    store::StatementLease rewrite = connection.prepare(
+        std::string("UPDATE ") + ref.referring_table + " SET " + assignments + " WHERE " +
+        condition(ref, parts));
+    int index = 1;
+    for (const KeyPart& p : parts) {
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != p.cell) continue;
+        bind_value(*rewrite, index, *p.member, target[i]);
+        if (by_fold(ref, p)) rewrite->bind_text(index + 1, fold_case(target[i].text));
+      }
+      index += by_fold(ref, p) ? 2 : 1;
+    }
+    bind_condition(*rewrite, index, ref, parts, self);
+    step_on(*rewrite, ref.referring_table);
+  }
 }
 
 HRESULT replace_references(Object& self, Call& call) {
@@ -203,33 +265,7 @@ HRESULT replace_references(Object& self, Call& call) {
                                              target_text + " to refer to instead");
       }
     }
-    store::atomically(connection, [&] {
-      for (const Reference& ref : references()) {
-        if (!refers_to(self, ref.referred_table)) continue;
-        const std::vector<KeyPart> parts = key_parts(ref, def);
-        // The referring columns take the new key, and their folds its fold.
-        std::string assignments;
-        for (const KeyPart& p : parts) {
-          if (!assignments.empty()) assignments += ", ";
-          assignments += std::string(p.referring_column) + " = ?";
-          if (by_fold(ref, p)) assignments += std::string(", ") + ref.referring_folded + " = ?";
-        }
-        store::StatementLease rewrite = connection.prepare(
-            std::string("UPDATE ") + ref.referring_table + " SET " + assignments + " WHERE " +
-            condition(ref, parts));
-        int index = 1;
-        for (const KeyPart& p : parts) {
-          for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] != p.cell) continue;
-            bind_value(*rewrite, index, *p.member, target[i]);
-            if (by_fold(ref, p)) rewrite->bind_text(index + 1, fold_case(target[i].text));
-          }
-          index += by_fold(ref, p) ? 2 : 1;
-        }
-        bind_condition(*rewrite, index, ref, parts, self);
-        step_on(*rewrite, ref.referring_table);
-      }
-    });
+    store::atomically(connection, [&] { rewrite_references(self, connection, target); });
     return status::kOk;
   });
   result_i2(call, s);

@@ -29,7 +29,28 @@ const std::vector<Reference>& references();
 // null value, or integer parts that are all 0.
 bool is_null_key(const Object& self, const std::vector<int>& cells);
 
-// HasDependents (int32 result): 1 when a row of another table refers to this
+// Runs a statement of HasDependents or Replace (or of a class's own form of
+// them) on `table`: true when it yields a row. A failure the fault plan holds
+// for the table is raised as the store's own would be.
+bool step_on(store::Statement& statement, const char* table);
+
+// Answers a count or code in the type of the member called (I2 or I4).
+void result_count(Call& call, int32_t value);
+
+// Whether a row of another table refers to this object's key, by the
+// registry; references for which `skip` (may be null) answers true are left
+// out. Throws the store's failures.
+int16_t probe_references(Object& self, store::Connection& connection,
+                         bool (*skip)(const Reference&), bool* found);
+
+// Rewrites every reference of the registry to this object's key into
+// `target` (one cell per key property, in key order), one statement per
+// referring table. Runs inside the caller's transaction; throws the store's
+// failures.
+void rewrite_references(const Object& self, store::Connection& connection,
+                        const std::vector<Cell>& target);
+
+// HasDependents (int32 result, or int16 where the member is): 1 when a row of another table refers to this
 // object's key, 0 when none does or the key is the null key, -1 when it
 // could not be checked (the ErrorText says why).
 HRESULT has_dependents(Object& self, Call& call);

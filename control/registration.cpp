@@ -23,6 +23,11 @@ const Registered kClasses[] = {
     {&company_class, &factory<company_class>},
     {&company_type_class, &factory<company_type_class>},
     {&person_class, &factory<person_class>},
+    {&board_class, &factory<board_class>},
+    {&flute_class, &factory<flute_class>},
+    {&medium_class, &factory<medium_class>},
+    {&board_folder_class, &factory<board_folder_class>},
+    {&board_hierarchy_class, &factory<board_hierarchy_class>},
 };
 
 }  // namespace

@@ -130,6 +130,7 @@ int16_t insert(Object& self, store::Connection& connection) {
     store::StatementLease add = connection.prepare(def.sql(connection.dialect()).insert);
     int index = 1;
     for (const int cell : columns) {
+      if (def.cell_member(static_cast<std::size_t>(cell)).source != nullptr) continue;
       Cell value = self.cell(cell);
       for (const auto& a : assigned) {
         if (a.first == cell) value.number = a.second;
@@ -167,7 +168,7 @@ int16_t update(Object& self, store::Connection& connection) {
   int index = 1;
   for (int cell : def.column_cells()) {
     const Member& m = def.cell_member(static_cast<std::size_t>(cell));
-    if (m.key != Key::None) continue;
+    if (m.key != Key::None || m.source != nullptr) continue;
     index = bind_written(*change, index, m, self.cell(cell));
   }
   bind_key(*change, index, self);
@@ -232,7 +233,7 @@ int16_t check_texts(Object& self) {
   const ClassDef& def = self.def();
   for (int cell : def.column_cells()) {
     const Member& m = def.cell_member(static_cast<std::size_t>(cell));
-    if (m.type != Type::Text) continue;
+    if (m.type != Type::Text || m.source != nullptr) continue;  // a joined text is not written
     const std::string& text = self.cell(cell).text;
     if (text.find('\0') != std::string::npos) {
       return self.fail(status::kFailure,
@@ -252,7 +253,7 @@ int16_t check_texts(Object& self) {
   return status::kOk;
 }
 
-int16_t run_row_action(Object& self, store::Connection& connection, int16_t action) {
+int16_t run_generic_action(Object& self, store::Connection& connection, int16_t action) {
   if (self.def().outline().table != nullptr) {
     switch (action) {
       case 1: return insert(self, connection);
@@ -262,10 +263,23 @@ int16_t run_row_action(Object& self, store::Connection& connection, int16_t acti
       default: break;
     }
   }
+  return -1;
+}
+
+PackedRows select_all_rows(const Object& self, store::Connection& connection) {
+  PackedRows rows;
+  store::StatementLease all = connection.prepare(self.def().sql(connection.dialect()).select_all);
+  while (all->step()) rows.append(*all, self.def());
+  return rows;
+}
+
+int16_t run_row_action(Object& self, store::Connection& connection, int16_t action) {
   if (ActionHandler own = self.def().outline().actions) {
     const int16_t status = own(self, connection, action);
     if (status >= 0) return status;
   }
+  const int16_t status = run_generic_action(self, connection, action);
+  if (status >= 0) return status;
   return self.fail(status::kFailure, "action " + std::to_string(action) + " is not supported by " +
                                          self.def().name());
 }

@@ -9,10 +9,15 @@
 
 namespace zurav::control {
 
-// Runs Execute(action) on the store connection: 1 insert, 2 update,
-// 3 delete, 4 select (by key when a key property was put, else every row),
-// other actions by the class's own handler.
+// Runs Execute(action) on the store connection: the class's own handler
+// first (ClassOutline::actions), then the generic 1 insert, 2 update,
+// 3 delete, 4 select (by key when a key property was put, else every row).
 int16_t run_row_action(Object& self, store::Connection& connection, int16_t action);
+// The generic row action alone (what a class's own form of 1-4 builds on);
+// -1 for an action that is not 1-4.
+int16_t run_generic_action(Object& self, store::Connection& connection, int16_t action);
+// Every row of the class's table, in key order (the generic list).
+PackedRows select_all_rows(const Object& self, store::Connection& connection);
 
 // Binds the key cells from parameter `first` on; returns the next index.
 int bind_key(store::Statement& statement, int first, const Object& self);

@@ -24,6 +24,9 @@ ColumnDef int_value(const char* name) { return ColumnDef{name, ColumnType::Int32
 ColumnDef text(const char* name) {
   return ColumnDef{name, ColumnType::Text, true, "''"};
 }
+// Nullable: a measured value, kept as a double so that every value put reads
+// back exactly.
+ColumnDef real_value(const char* name) { return ColumnDef{name, ColumnType::Double, false, ""}; }
 
 Migration version_1() {
   Migration m;
@@ -122,10 +125,89 @@ Migration version_2() {
   return m;
 }
 
+// The board catalogue: boards with their ten slot ids (six liner papers,
+// which are boards, and four mediums), flutes, mediums (one paper on one
+// flute), board folders and the nodes of the board hierarchy. A node holds
+// its key, its parent's key, its level and the id of its board or its
+// folder; the board's code and description and the folder's name are read
+// from their own rows.
+Migration version_3() {
+  Migration m;
+  m.version = 3;
+  m.description = "board catalogue: boards, flutes, mediums, board folders, board hierarchy";
+  m.tables.push_back(TableDef{
+      "zv_board",
+      {int_key("id"),
+       text("code"),
+       text("description"),
+       real_value("cal"),
+       text("flute"),
+       text("test_code"),
+       real_value("test_val"),
+       real_value("il"),
+       real_value("og"),
+       real_value("crrv"),
+       real_value("basis_weight"),
+       real_value("basis_cost"),
+       int_value("liner1"),
+       int_value("medium1"),
+       int_value("liner2"),
+       int_value("medium2"),
+       int_value("liner3a"),
+       int_value("liner3b"),
+       int_value("medium3"),
+       int_value("liner4"),
+       int_value("medium4"),
+       int_value("liner5"),
+       real_value("transparency"),
+       int_value("out_clr_diffuse"),
+       int_value("out_clr_ambient"),
+       int_value("out_clr_specular"),
+       int_value("in_clr_diffuse"),
+       int_value("in_clr_ambient"),
+       int_value("in_clr_specular"),
+       text("out_tex_image"),
+       real_value("out_tex_height"),
+       int_value("out_tex_width"),
+       text("in_tex_image"),
+       real_value("in_tex_height"),
+       int_value("in_tex_width"),
+       text("flute_tex_image"),
+       int_value("flute_tex_width"),
+       int_value("flute_tex_opt"),
+       real_value("weight_per_area"),
+       real_value("cost_per_area")},
+      {"id"},
+      {}});
+  m.tables.push_back(TableDef{"zv_flute",
+                              {int_key("id"), text("code"), real_value("height"),
+                               real_value("pitch"), real_value("take_up_factor")},
+                              {"id"},
+                              {}});
+  m.tables.push_back(TableDef{
+      "zv_medium",
+      {int_key("id"), int_key("paper_id"), int_key("flute_id")},
+      {"id"},
+      {IndexDef{"zv_medium_pair_ux", {"paper_id", "flute_id"}, true, false},
+       IndexDef{"zv_medium_flute_ix", {"flute_id"}, false, false}}});
+  m.tables.push_back(TableDef{"zv_board_folder", {int_key("id"), text("name")}, {"id"}, {}});
+  m.tables.push_back(TableDef{
+      "zv_board_node",
+      {text("node_key"), text("parent_key"), int_key("node_level"), int_value("board_id"),
+       int_value("folder_id")},
+      {"node_key"},
+      {IndexDef{"zv_board_node_parent_ix", {"parent_key"}, false, false},
+       IndexDef{"zv_board_node_board_ux", {"board_id"}, true, false},
+       IndexDef{"zv_board_node_folder_ux", {"folder_id"}, true, false}}});
+  m.sequences = {"zv_board_id", "zv_flute_id", "zv_medium_id", "zv_board_folder_id",
+                 "zv_board_node_id"};
+  return m;
+}
+
 }  // namespace
 
 const std::vector<store::Migration>& migrations() {
-  static const std::vector<store::Migration> list{version_1(), version_2()};
+  static const std::vector<store::Migration> list{version_1(), version_2(), version_3()};
   return list;
 }
 

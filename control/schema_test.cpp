@@ -68,12 +68,22 @@ TEST_P(SchemaTest, EveryStoredPropertyHasItsColumnOfItsType) {
       if (m.role != Role::Data || m.column == nullptr) continue;
       SCOPED_TRACE(std::string(def->name()) + "." + m.name);
       ASSERT_NE(table, nullptr) << "a stored property of a class without a table";
-      const std::string type = column_type(*db, table, m.column);
+      // A value joined in from another table is that table's column.
+      std::string from = table;
+      std::string column = m.column;
+      if (m.source != nullptr) {
+        const std::string source = m.source;
+        const std::size_t dot = source.find('.');
+        ASSERT_NE(dot, std::string::npos) << "the source of a joined value is table.column";
+        from = source.substr(0, dot);
+        column = source.substr(dot + 1);
+      }
+      const std::string type = column_type(*db, from, column);
       if (type.empty()) {
-        ADD_FAILURE() << "table " << table << " has no column " << m.column;
+        ADD_FAILURE() << "table " << from << " has no column " << column;
         continue;
       }
-      EXPECT_EQ(kind_of(type), wanted_kind(m.type)) << table << "." << m.column;
+      EXPECT_EQ(kind_of(type), wanted_kind(m.type)) << from << "." << column;
       if (m.folded != nullptr) {
         EXPECT_EQ(kind_of(column_type(*db, table, m.folded)), "text")
             << "the fold column " << table << "." << m.folded;
