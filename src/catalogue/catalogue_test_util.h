@@ -19,6 +19,7 @@
 #include "frame/entity_conformance.h"
 #include "frame/expect_throws.h"
 #include "support/site_fixture.h"
+#include "zurav/cache.h"
 #include "zurav/catalogue.h"
 #include "zurav/frame.h"
 #include "zurav/transaction.h"
