@@ -177,7 +177,9 @@ void DB_DeleteBoard(BoardDBEnt* board) {
   Mediums deleted;
   catalogue::in_transaction(
       [&](IDispatch* transaction) {
-        catalogue::hierarchy::delete_node(transaction, &board->node, BOARD_NODE_BOARD);
+        // A board that has no node in the tree can still be deleted.
+        catalogue::hierarchy::delete_node(transaction, &board->node, BOARD_NODE_BOARD,
+                                          /*missing_ok*/ true);
         {
           frame::Operation op(kBoard.cls);
           begin_board(op, transaction);

@@ -156,11 +156,14 @@ void insert_node(IDispatch* transaction, HierarchicalDBEnt* node, int32_t kind) 
   }
 }
 
-void delete_node(IDispatch* transaction, const HierarchicalDBEnt* node, int32_t kind) {
+void delete_node(IDispatch* transaction, const HierarchicalDBEnt* node, int32_t kind,
+                 bool missing_ok) {
   frame::Operation op(kHierarchy.cls);
   begin_in(op, transaction);
   write_node(op, node, kind);
-  op.check_result(op.execute(frame::ACTION_DELETE), kHierarchy.context.remove);
+  const int16_t status = op.execute(frame::ACTION_DELETE);
+  if (missing_ok && status == frame::STATUS_NO_ROW) return;
+  op.check_result(status, kHierarchy.context.remove);
 }
 
 }  // namespace hierarchy
@@ -230,7 +233,7 @@ void DB_DeleteBoardFolder(BoardFolderDBEnt* folder) {
                      "the folder record");
   catalogue::in_transaction(
       [&](IDispatch* transaction) {
-        catalogue::hierarchy::delete_node(transaction, &folder->node, BOARD_NODE_FOLDER);
+        catalogue::hierarchy::delete_node(transaction, &folder->node, BOARD_NODE_FOLDER, false);
         catalogue::folder_delete(transaction, folder);
       },
       [] {});

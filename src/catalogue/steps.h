@@ -115,11 +115,15 @@ void list(std::vector<BoardMediumDBEnt*>& list);
 // Hierarchy steps (entity "Board Hierarchy").
 namespace hierarchy {
 
-// Inserts the node of a board (nodeKind 1) or a folder (nodeKind 2) and
-// fills its header from the control (a folder's whole record).
+// Inserts the node of a board (`kind` 1: `node` is a BoardDBEnt) or a folder
+// (`kind` 2: a BoardFolderDBEnt) and fills its header from the control (a
+// folder's whole record). The kind comes from the record's type, not from
+// its header.
 void insert_node(IDispatch* transaction, HierarchicalDBEnt* node, int32_t kind);
-// Deletes the node.
-void delete_node(IDispatch* transaction, const HierarchicalDBEnt* node, int32_t kind);
+// Deletes the node; any nonzero status fails, except "no row" (11) with
+// `missing_ok`.
+void delete_node(IDispatch* transaction, const HierarchicalDBEnt* node, int32_t kind,
+                 bool missing_ok);
 
 }  // namespace hierarchy
 
