@@ -134,8 +134,8 @@ OwnedNode node_copy(const HierarchicalDBEnt& node) {
   BoardFolderDBEnt* made = nullptr;
   DB_NewBoardFolderEnt(made);
   OwnedNode owned(&made->node);
-  DB_CopyBoardFolderEnt(const_cast<BoardFolderDBEnt*>(reinterpret_cast<const BoardFolderDBEnt*>(&node)),
-                        made);
+  const auto& folder = reinterpret_cast<const BoardFolderDBEnt&>(node);
+  DB_CopyBoardFolderEnt(const_cast<BoardFolderDBEnt*>(&folder), made);
   return owned;
 }
 
@@ -189,7 +189,8 @@ void add(const BoardDBEnt& board) {
 
 void update(const BoardDBEnt& board) {
   OwnedBoard* found = caches().boards.find(board.id);
-  if (found != nullptr) DB_CopyBoardEnt(const_cast<BoardDBEnt*>(&board), found->get(), kCachedGroups);
+  if (found == nullptr) return;
+  DB_CopyBoardEnt(const_cast<BoardDBEnt*>(&board), found->get(), kCachedGroups);
 }
 
 void remove(const BoardDBEnt& board) { caches().boards.erase(board.id); }
@@ -255,8 +256,11 @@ void add(const BoardMediumDBEnt& medium) {
   std::string key = pair_key(medium.paperId, medium.fluteId);
   BoardMediumDBEnt* cached = copy.get();
   register_once();
-  c.medium_pairs.emplace(std::move(key), cached);
+  // The id index owns the copy before the pair index refers to it, so that
+  // running out of memory can leave a medium without its pair entry but
+  // never a pair entry without its medium.
   c.mediums.insert(medium.id, std::move(copy));
+  c.medium_pairs.emplace(std::move(key), cached);
 }
 
 namespace {
@@ -404,7 +408,8 @@ void store(const std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
   caches().flutes.fill(std::move(fresh));
 }
 
-void take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
+bool take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
+  if (!complete()) return false;
   std::vector<OwnedFlute> copies;
   copies.reserve(caches().flutes.size());
   for (const auto& entry : caches().flutes.entries()) {
@@ -412,6 +417,7 @@ void take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric) {
   }
   list.reserve(list.size() + copies.size());
   for (OwnedFlute& copy : copies) list.push_back(copy.release());
+  return true;
 }
 
 }  // namespace flute_cache

@@ -173,8 +173,10 @@ void clear();
 // Replaces the entries with a copy of every flute of `list` (the whole list;
 // of equal ids the first stays); whole afterwards.
 void store(const std::vector<BoardFluteDBEnt*>& list, unsigned char metric);
-// Appends a copy of every cached flute in `metric`, in id order.
-void take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric);
+// When the cache is whole: appends a copy of every cached flute in
+// `metric`, in id order; true. A cache that is not whole (single flutes
+// only) leaves `list` untouched; false.
+bool take(std::vector<BoardFluteDBEnt*>& list, unsigned char metric);
 
 }  // namespace flute_cache
 
