@@ -16,6 +16,7 @@
 
 #include "classes.h"
 #include "contract/classes/board_hierarchy.h"
+#include "references.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -75,8 +76,8 @@ std::string node_select(const ClassDef& def, const store::Dialect& dialect,
     if (!columns.empty()) columns += ", ";
     if (m.source != nullptr) {
       columns += m.source;
-    } else if (m.type == Type::I4 && m.key == Key::None && std::string(m.column) != "node_level") {
-      // A node has a board or a folder; the other id reads as 0.
+    } else if (m.type == Type::I4) {
+      // A node has a board or a folder; the other id (NULL) reads as 0.
       columns += std::string("COALESCE(zv_board_node.") + m.column + ", 0)";
     } else {
       columns += std::string("zv_board_node.") + m.column;
@@ -279,12 +280,13 @@ int16_t move_node(Object& self, store::Connection& connection) {
     if ((s = named_node(self, connection, &node)) != status::kOk) return;
     int64_t level = 0;
     if (!parent_key.empty()) {
+      std::optional<Node> parent;
+      if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
+      // The nodes below a folder are the keys it begins.
       if (parent_key.compare(0, node.key.size(), node.key) == 0) {
         s = self.fail(status::kFailure, "a folder cannot be moved into itself or a folder below it");
         return;
       }
-      std::optional<Node> parent;
-      if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
       level = parent->level + 1;
     }
     key = parent_key + node.key.substr(node.key.size() - kSegment);
@@ -316,14 +318,14 @@ int16_t move_node(Object& self, store::Connection& connection) {
     below->bind_int(6, old_length);
     below->bind_text(7, node.key);
     below->bind_text(8, node.key);
-    below->step();
+    step_on(*below, "zv_board_node");
     store::StatementLease self_row = connection.prepare(
         "UPDATE zv_board_node SET node_key = ?, parent_key = ?, node_level = ? WHERE node_key = ?");
     self_row->bind_text(1, key);
     self_row->bind_text(2, parent_key);
     self_row->bind_int(3, level);
     self_row->bind_text(4, node.key);
-    self_row->step();
+    step_on(*self_row, "zv_board_node");
   });
   if (s != status::kOk) return s;
   answer_node(self, connection, key);

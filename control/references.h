@@ -30,7 +30,7 @@ const std::vector<Reference>& references();
 bool is_null_key(const Object& self, const std::vector<int>& cells);
 
 // Runs a statement of HasDependents or Replace (or of a class's own form of
-// them) on `table`: true when it yields a row. A failure the fault plan holds
+// them, or of another rewrite of several rows) on `table`: true when it yields a row. A failure the fault plan holds
 // for the table is raised as the store's own would be.
 bool step_on(store::Statement& statement, const char* table);
 

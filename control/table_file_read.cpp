@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -119,10 +121,26 @@ std::string parse_value(const Member& m, std::string_view text, Cell* cell) {
   }
 }
 
+std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size,
+                      PackedRows* rows);
+
 }  // namespace
 
 std::string read_table_file(const ClassDef& def, const uint8_t* data, std::size_t size,
                             PackedRows* rows) {
+  try {
+    return read_rows(def, data, size, rows);
+  } catch (const std::length_error&) {
+    return "the file holds more than can be kept in memory";
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to read the file";
+  }
+}
+
+namespace {
+
+std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size,
+                      PackedRows* rows) {
   if (data == nullptr || size == 0) return "the file is empty";
   pugi::xml_document doc;
   const pugi::xml_parse_result parsed =
@@ -205,4 +223,5 @@ std::string read_table_file(const ClassDef& def, const uint8_t* data, std::size_
   return {};
 }
 
+}  // namespace
 }  // namespace zurav::control
