@@ -105,22 +105,45 @@ void read_board_row(sqlite3_stmt* st, BoardDBEnt& b) {
   auto i = [&] { return sqlite3_column_int(st, c++); };
   auto t = [&](char* field, std::size_t cap) { zurav::bench::copy_text(st, c++, field, cap); };
   b.id = i();
-  b.cal = f(); b.testVal = f(); b.il = f(); b.og = f(); b.crrv = f();
-  b.basisWeight = f(); b.basisCost = f();
-  t(b.code, sizeof b.code); t(b.description, sizeof b.description);
-  t(b.flute, sizeof b.flute); t(b.testCode, sizeof b.testCode);
-  b.liners[0].paperId = i(); b.mediums[0].mediumId = i(); b.liners[1].paperId = i();
-  b.mediums[1].mediumId = i(); b.liners[2].paperId = i(); b.liners[3].paperId = i();
-  b.mediums[2].mediumId = i(); b.liners[4].paperId = i(); b.mediums[3].mediumId = i();
+  b.cal = f();
+  b.testVal = f();
+  b.il = f();
+  b.og = f();
+  b.crrv = f();
+  b.basisWeight = f();
+  b.basisCost = f();
+  t(b.code, sizeof b.code);
+  t(b.description, sizeof b.description);
+  t(b.flute, sizeof b.flute);
+  t(b.testCode, sizeof b.testCode);
+  b.liners[0].paperId = i();
+  b.mediums[0].mediumId = i();
+  b.liners[1].paperId = i();
+  b.mediums[1].mediumId = i();
+  b.liners[2].paperId = i();
+  b.liners[3].paperId = i();
+  b.mediums[2].mediumId = i();
+  b.liners[4].paperId = i();
+  b.mediums[3].mediumId = i();
   b.liners[5].paperId = i();
   b.weightPerArea = sqlite3_column_double(st, c++);
   b.costPerArea = sqlite3_column_double(st, c++);
   b.transparency = f();
-  b.outClrDiffuse = i(); b.outClrSpecular = i(); b.outClrAmbient = i();
-  b.inClrDiffuse = i(); b.inClrSpecular = i(); b.inClrAmbient = i();
-  t(b.outTexImage, sizeof b.outTexImage); b.outTexHeight = f(); b.outTexWidth = i();
-  t(b.inTexImage, sizeof b.inTexImage); b.inTexHeight = f(); b.inTexWidth = i();
-  t(b.fluteTexImage, sizeof b.fluteTexImage); b.fluteTexWidth = i(); b.fluteTexOpt = i();
+  b.outClrDiffuse = i();
+  b.outClrSpecular = i();
+  b.outClrAmbient = i();
+  b.inClrDiffuse = i();
+  b.inClrSpecular = i();
+  b.inClrAmbient = i();
+  t(b.outTexImage, sizeof b.outTexImage);
+  b.outTexHeight = f();
+  b.outTexWidth = i();
+  t(b.inTexImage, sizeof b.inTexImage);
+  b.inTexHeight = f();
+  b.inTexWidth = i();
+  t(b.fluteTexImage, sizeof b.fluteTexImage);
+  b.fluteTexWidth = i();
+  b.fluteTexOpt = i();
 }
 
 sqlite3_stmt* prepare(const std::string& sql) {
@@ -162,7 +185,8 @@ void BM_DB_GetAllBoards(benchmark::State& state) {
 
 void BM_raw_board_point_select(benchmark::State& state) {
   Site& s = site();
-  sqlite3_stmt* st = prepare(std::string("SELECT ") + kBoardColumns + " FROM zv_board WHERE id = ?");
+  sqlite3_stmt* st =
+      prepare(std::string("SELECT ") + kBoardColumns + " FROM zv_board WHERE id = ?");
   std::size_t n = 0;
   BoardDBEnt b;
   DB_InitBoardEnt(&b);

@@ -69,9 +69,8 @@ unsigned char DB_GetBoard(unsigned char metric, BoardDBEnt* board) {
     if (metric == 0) DB_ConvBoardEntUnits(board, 0);
     return 1;
   }
-  const bool found = frame::get_by_key(kBoard, board, [](auto& object, BoardDBEnt* into) {
-    read_board(object, into, true);
-  });
+  const bool found = frame::get_by_key(
+      kBoard, board, [](auto& object, BoardDBEnt* into) { read_board(object, into, true); });
   if (!found) return 0;
   if (cached) catalogue::board_cache::add(*board);
   if (metric == 0) DB_ConvBoardEntUnits(board, 0);
@@ -79,8 +78,9 @@ unsigned char DB_GetBoard(unsigned char metric, BoardDBEnt* board) {
 }
 
 void DB_GetAllBoards(unsigned char metric, std::vector<BoardDBEnt*>& list) {
-  catalogue::catalogue_list(kBoard, XMLDB_BOARDS, bo::XmlFilePath, list, &DB_FreeBoardEnt,
-                            [](BoardDBEnt*& slot) { DB_NewBoardEnt(slot); }, metric != 0);
+  catalogue::catalogue_list(
+      kBoard, XMLDB_BOARDS, bo::XmlFilePath, list, &DB_FreeBoardEnt,
+      [](BoardDBEnt*& slot) { DB_NewBoardEnt(slot); }, metric != 0);
 }
 
 void DB_SetBoard(BoardDBEnt* board) {

@@ -145,8 +145,7 @@ TEST_P(BoardOps, SetReplacesAMediumAndDeletesTheOldOneUnlessStillUsed) {
     EXPECT_NE(changed.mediums[1].mediumId, was);
     EXPECT_EQ(read_board(w.board.id).mediums[1].mediumId, changed.mediums[1].mediumId);
     EXPECT_FALSE(medium_exists(was)) << "the old medium is no longer used";
-    EXPECT_EQ(medium_of(changed.mediums[1].paperId, w.c_flute.id).id,
-              changed.mediums[1].mediumId);
+    EXPECT_EQ(medium_of(changed.mediums[1].paperId, w.c_flute.id).id, changed.mediums[1].mediumId);
   }
   EXPECT_FALSE(medium_exists(old_second));
 
@@ -278,7 +277,8 @@ TEST_P(BoardOps, ListsEveryBoardInTheAskedUnitsAppendingToTheList) {
   DB_FreeBoardEntList(list);
 
   control_testing::fail_next(kBoardClsid, 4, "next failed");
-  expect_throws([&] { DB_GetAllBoards(1, list); }, {"Board", 4, "boardObject->Next()", "next failed"});
+  expect_throws([&] { DB_GetAllBoards(1, list); },
+                {"Board", 4, "boardObject->Next()", "next failed"});
   EXPECT_TRUE(list.empty());
   control_testing::fail_execute(kBoardClsid, frame::ACTION_SELECT, 5, "locked");
   expect_throws([&] { DB_GetAllBoards(1, list); },
@@ -344,7 +344,7 @@ TEST_P(BoardSearch, FindsByCodeAndDescriptionIgnoringCaseAndBlanks) {
 
 TEST_P(BoardSearch, AddNewBoardExAddsOnceAndKeepsTheCallersUnits) {
   BoardDBEnt b = make_board("NEW", 3);
-  b.cal = 0.16f;  // inch
+  b.cal = 0.16f;             // inch
   b.liners[0].paperId = 77;  // slots are not added
   const BoardDBEnt before = b;
   EXPECT_EQ(DB_AddNewBoardEx(0, &b), 0);

@@ -65,8 +65,9 @@ const EntityUnderTest kFluteCase = {
     &kFlute,
     sizeof(BoardFluteDBEnt),
     [](void* rec, int n) {
-      *as_flute(rec) = make_flute("F" + std::to_string(n % 1000), 2.0f + 0.5f * static_cast<float>(n),
-                                  5.0f + static_cast<float>(n), 1.25f);
+      *as_flute(rec) =
+          make_flute("F" + std::to_string(n % 1000), 2.0f + 0.5f * static_cast<float>(n),
+                     5.0f + static_cast<float>(n), 1.25f);
     },
     [](void* rec) { return DB_GetBoardFlute(1, as_flute(rec)); },
     [](void* rec) { DB_AddNewBoardFlute(as_flute(rec)); },

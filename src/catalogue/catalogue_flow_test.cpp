@@ -135,10 +135,9 @@ TEST_P(CatalogueFlow, ACatalogueSurvivesItsTableFiles) {
   added_flute("E", 1.5f, 3.0f, 1.2f);
   DB_DeleteBoard(&single);
 
-  for (auto [bit, file] : {std::pair{XMLDB_BOARDS, &board_file},
-                           std::pair{XMLDB_BOARD_FLUTES, &flute_file},
-                           std::pair{XMLDB_BOARD_HIERARCHY, &tree_file},
-                           std::pair{XMLDB_BOARD_MEDIA, &medium_file}}) {
+  for (auto [bit, file] :
+       {std::pair{XMLDB_BOARDS, &board_file}, std::pair{XMLDB_BOARD_FLUTES, &flute_file},
+        std::pair{XMLDB_BOARD_HIERARCHY, &tree_file}, std::pair{XMLDB_BOARD_MEDIA, &medium_file}}) {
     const char* path = file->c_str();
     ASSERT_TRUE(DB_SetXMLDb(XMLDB_SET, bit, path));
   }

@@ -27,8 +27,8 @@
 namespace zurav::catalogue::test {
 
 namespace control_testing = ::zurav::control::testing;
-using frame::test::Expected;
 using frame::test::expect_throws;
+using frame::test::Expected;
 using frame::test::kAnyMessage;
 using frame::test::NamedOp;
 
@@ -189,9 +189,8 @@ struct NodeSummary {
 };
 
 inline int32_t node_id(const HierarchicalDBEnt* node) {
-  return node->nodeKind == BOARD_NODE_BOARD
-             ? reinterpret_cast<const BoardDBEnt*>(node)->id
-             : reinterpret_cast<const BoardFolderDBEnt*>(node)->id;
+  return node->nodeKind == BOARD_NODE_BOARD ? reinterpret_cast<const BoardDBEnt*>(node)->id
+                                            : reinterpret_cast<const BoardFolderDBEnt*>(node)->id;
 }
 
 inline std::vector<NodeSummary> tree_summary(long* board_count = nullptr) {

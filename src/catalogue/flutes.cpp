@@ -38,9 +38,10 @@ bool DB_GetBoardFlute(unsigned char metric, BoardFluteDBEnt* flute) {
     }
     if (catalogue::flute_cache::find(flute->id, metric, flute)) return true;
   }
-  const bool found = frame::get_by_key(kFlute, flute, [metric](auto& object, BoardFluteDBEnt* into) {
-    frame::read_record(object, into, kFlute.full, metric != 0);
-  });
+  const bool found =
+      frame::get_by_key(kFlute, flute, [metric](auto& object, BoardFluteDBEnt* into) {
+        frame::read_record(object, into, kFlute.full, metric != 0);
+      });
   if (found && cached) catalogue::flute_cache::add(*flute, metric);
   return found;
 }
@@ -49,10 +50,9 @@ void DB_GetAllBoardFlutes(unsigned char metric, std::vector<BoardFluteDBEnt*>& l
   const bool cached = catalogue::board_cache_on();
   if (cached && catalogue::flute_cache::complete()) catalogue::flute_cache::take(list, metric);
   if (!list.empty()) return;
-  catalogue::catalogue_list(kFlute, XMLDB_BOARD_FLUTES, fl::XmlFilePath, list,
-                            &DB_FreeBoardFluteEnt,
-                            [](BoardFluteDBEnt*& slot) { DB_NewBoardFluteEnt(slot); },
-                            metric != 0);
+  catalogue::catalogue_list(
+      kFlute, XMLDB_BOARD_FLUTES, fl::XmlFilePath, list, &DB_FreeBoardFluteEnt,
+      [](BoardFluteDBEnt*& slot) { DB_NewBoardFluteEnt(slot); }, metric != 0);
   if (cached) catalogue::flute_cache::store(list, metric);
 }
 

@@ -50,7 +50,8 @@ TEST_P(FluteOps, CodesKeepFourCharactersAndLongerOnesAreRefused) {
   EXPECT_STREQ(read_flute(f.id, 1).code, "EBCA");
   BoardFluteDBEnt longer = make_flute("EBCAX", 7.0f, 9.0f, 1.5f);
   expect_throws([&] { DB_AddNewBoardFlute(&longer); },
-                {"Board Flute", 204, "write_record", "the text of Code has no terminator within its 5 bytes"});
+                {"Board Flute", 204, "write_record",
+                 "the text of Code has no terminator within its 5 bytes"});
   EXPECT_EQ(flute_count(), 1u);
 }
 
@@ -102,7 +103,7 @@ TEST_P(FluteOps, ChangesMadeWithTheCacheOffLeaveNoStaleCache) {
   BoardFluteDBEnt f = added_flute("B", 3.0f, 6.0f, 1.3f);
   caching_on();
   EXPECT_EQ(flute_count(), 1u);  // whole
-  cache::clear_flags();  // the flag goes off, the whole cache stays
+  cache::clear_flags();          // the flag goes off, the whole cache stays
   added_flute("C", 4.0f, 8.0f, 1.4f);
   f.height = 3.5f;
   DB_SetBoardFlute(&f);
@@ -165,11 +166,26 @@ TEST_P(FluteOps, FailuresCarryTheFlutesEntityAndContexts) {
     const char* context;
   };
   const std::vector<Case> cases = {
-      {frame::ACTION_SELECT, 4, {"get", [&] { DB_GetBoardFlute(1, &copy); }}, "fluteObject->Execute(ACTION_SELECT)"},
-      {frame::ACTION_SELECT, 5, {"list", [&] { DB_GetAllBoardFlutes(1, list); }}, "fluteObject->Execute(ACTION_SELECT)"},
-      {frame::ACTION_INSERT, 5, {"add", [&] { DB_AddNewBoardFlute(&copy); }}, "fluteObject->Execute(ACTION_INSERT)"},
-      {frame::ACTION_UPDATE, 4, {"set", [&] { DB_SetBoardFlute(&copy); }}, "fluteObject->Execute(ACTION_UPDATE)"},
-      {frame::ACTION_DELETE, 5, {"delete", [&] { DB_DeleteBoardFlute(&copy); }}, "fluteObject->Execute(ACTION_DELETE)"},
+      {frame::ACTION_SELECT,
+       4,
+       {"get", [&] { DB_GetBoardFlute(1, &copy); }},
+       "fluteObject->Execute(ACTION_SELECT)"},
+      {frame::ACTION_SELECT,
+       5,
+       {"list", [&] { DB_GetAllBoardFlutes(1, list); }},
+       "fluteObject->Execute(ACTION_SELECT)"},
+      {frame::ACTION_INSERT,
+       5,
+       {"add", [&] { DB_AddNewBoardFlute(&copy); }},
+       "fluteObject->Execute(ACTION_INSERT)"},
+      {frame::ACTION_UPDATE,
+       4,
+       {"set", [&] { DB_SetBoardFlute(&copy); }},
+       "fluteObject->Execute(ACTION_UPDATE)"},
+      {frame::ACTION_DELETE,
+       5,
+       {"delete", [&] { DB_DeleteBoardFlute(&copy); }},
+       "fluteObject->Execute(ACTION_DELETE)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op.name);
@@ -179,7 +195,8 @@ TEST_P(FluteOps, FailuresCarryTheFlutesEntityAndContexts) {
   }
   control_testing::clear();
   control_testing::fail_creation(kFluteClsid);
-  expect_throws([&] { DB_GetBoardFlute(1, &copy); }, {"Board Flute", 201, "dbFlute->CreateDispatch", ""});
+  expect_throws([&] { DB_GetBoardFlute(1, &copy); },
+                {"Board Flute", 201, "dbFlute->CreateDispatch", ""});
   expect_throws([] { DB_AddNewBoardFlute(nullptr); },
                 {"Board Flute", 204, "DB_AddNewBoardFlute", "the flute record is null"});
   EXPECT_EQ(flute_count(), 1u);

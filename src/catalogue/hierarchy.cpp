@@ -229,8 +229,7 @@ void DB_SetBoardFolder(BoardFolderDBEnt* folder) {
 }
 
 void DB_DeleteBoardFolder(BoardFolderDBEnt* folder) {
-  catalogue::require(folder, catalogue::kFolderEntity, "DB_DeleteBoardFolder",
-                     "the folder record");
+  catalogue::require(folder, catalogue::kFolderEntity, "DB_DeleteBoardFolder", "the folder record");
   catalogue::in_transaction(
       [&](IDispatch* transaction) {
         catalogue::hierarchy::delete_node(transaction, &folder->node, BOARD_NODE_FOLDER, false);

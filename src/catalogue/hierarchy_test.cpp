@@ -149,7 +149,8 @@ TEST_P(HierarchyOps, MovingANodeGivesItTheFoldersKeyAsParent) {
   EXPECT_STREQ(third.node.parentKey, t.inner.node.key);
   EXPECT_GT(third.node.level, level_before);
 
-  control_testing::fail_execute(kHierarchyClsid, frame::ACTION_MOVE, 4, "a folder cannot hold itself");
+  control_testing::fail_execute(kHierarchyClsid, frame::ACTION_MOVE, 4,
+                                "a folder cannot hold itself");
   expect_throws([&] { DB_MoveToBoardFolder(&t.inner.node, &t.inner); },
                 {"Board Hierarchy", 4, "hierBoardObject->Execute(ACTION_MOVE)",
                  "a folder cannot hold itself"});
@@ -202,7 +203,8 @@ TEST_P(HierarchyOps, RenamingAFolderEmptiesTheTreeCacheEvenWithCachingOff) {
   for (const HierarchicalDBEnt* n : nodes) {
     if (n->nodeKind == BOARD_NODE_FOLDER &&
         reinterpret_cast<const BoardFolderDBEnt*>(n)->id == t.top.id) {
-      renamed = std::string(reinterpret_cast<const BoardFolderDBEnt*>(n)->folderName) == "Solid board";
+      renamed =
+          std::string(reinterpret_cast<const BoardFolderDBEnt*>(n)->folderName) == "Solid board";
     }
   }
   EXPECT_TRUE(renamed);

@@ -68,8 +68,9 @@ bool find_or_create(IDispatch* transaction, int32_t paperId, int32_t fluteId,
 }
 
 void list(std::vector<BoardMediumDBEnt*>& list) {
-  catalogue_list(kMedium, XMLDB_BOARD_MEDIA, me::XmlFilePath, list, &DB_FreeBoardMediumEnt,
-                 [](BoardMediumDBEnt*& slot) { DB_NewBoardMediumEnt(slot); }, true);
+  catalogue_list(
+      kMedium, XMLDB_BOARD_MEDIA, me::XmlFilePath, list, &DB_FreeBoardMediumEnt,
+      [](BoardMediumDBEnt*& slot) { DB_NewBoardMediumEnt(slot); }, true);
 }
 
 }  // namespace zurav::catalogue::medium

@@ -4,14 +4,12 @@
 #include "cache/cache.h"
 #include "catalogue/caches.h"
 #include "frame/module.h"
+#include "parties/arguments.h"
 
 namespace zurav::catalogue {
 
 void require(const void* p, const char* entity, const char* function, const char* what) {
-  if (p == nullptr) {
-    const std::string message = std::string(what) + " is null";
-    frame::throw_error(entity, frame::CODE_BAD_ARGUMENT, function, message.c_str());
-  }
+  parties::require_record(p, entity, function, what);
 }
 
 namespace {

@@ -13,8 +13,8 @@ namespace frame = zurav::frame;
 namespace catalogue = zurav::catalogue;
 namespace contract = zurav::contract;
 
-void save_table(const frame::EntityDesc& e, const contract::MemberDesc& xml_path,
-                const char* path, const char* function) {
+void save_table(const frame::EntityDesc& e, const contract::MemberDesc& xml_path, const char* path,
+                const char* function) {
   catalogue::require(path, e.cls.entity(), function, "the file path");
   frame::Operation op(e.cls);
   frame::begin(op);

@@ -23,19 +23,24 @@ struct FailedStep {
 
 FailedStep execute_fails(const char* name, const char* clsid, int16_t action, const char* entity,
                          const char* context) {
-  return {name,
-          [=] { control_testing::fail_execute(clsid, action, 5, std::string("failed at ") + name); },
-          {entity, 5, context, std::string("failed at ") + name}};
+  return {
+      name,
+      [=] { control_testing::fail_execute(clsid, action, 5, std::string("failed at ") + name); },
+      {entity, 5, context, std::string("failed at ") + name}};
 }
 
 FailedStep commit_fails() {
   return {"commit",
-          [] { control_testing::fail_method(cn::kClass.clsid, cn::CommitTransaction.id, 5, "disk full"); },
+          [] {
+            control_testing::fail_method(cn::kClass.clsid, cn::CommitTransaction.id, 5,
+                                         "disk full");
+          },
           {"Connection", 5, "connObject->CommitTransaction()", "disk full"}};
 }
 
 FailedStep start_fails() {
-  return {"start", [] { control_testing::fail_creation(cn::kClass.clsid); },
+  return {"start",
+          [] { control_testing::fail_creation(cn::kClass.clsid); },
           {"Connection", 201, "dbConnection->CreateDispatch", ""}};
 }
 
@@ -67,7 +72,8 @@ class TransactionSteps : public CatalogueTest {
 
   void expect_same(const Snapshot& got, const Snapshot& want) {
     ASSERT_EQ(got.boards.size(), want.boards.size());
-    for (std::size_t i = 0; i < got.boards.size(); ++i) expect_same_board(got.boards[i], want.boards[i]);
+    for (std::size_t i = 0; i < got.boards.size(); ++i)
+      expect_same_board(got.boards[i], want.boards[i]);
     EXPECT_EQ(got.tree, want.tree);
     ASSERT_EQ(got.mediums.size(), want.mediums.size());
     for (std::size_t i = 0; i < got.mediums.size(); ++i) {
@@ -150,7 +156,13 @@ TEST_P(TransactionSteps, AddNewBoardLeavesNothingAtAnyStep) {
                                  "Board Medium", "mediumObject->Execute(ACTION_SELECT)"));
     }
     BoardDBEnt copy = board;
-    run_steps(steps, [&] { copy = board; DB_AddNewBoard(&copy); }, cached);
+    run_steps(
+        steps,
+        [&] {
+          copy = board;
+          DB_AddNewBoard(&copy);
+        },
+        cached);
     ASSERT_NE(copy.id, 0);
     DB_DeleteBoard(&copy);
   }
@@ -177,6 +189,11 @@ TEST_P(TransactionSteps, SetBoardLeavesNothingAtAnyStep) {
                       "mediumObject->Execute(ACTION_DELETE)"),
         commit_fails(),
     };
+    if (!cached) {
+      steps.insert(steps.begin() + 1,
+                   execute_fails("medium select", kMediumClsid, frame::ACTION_SELECT,
+                                 "Board Medium", "mediumObject->Execute(ACTION_SELECT)"));
+    }
     // The new pair for the first slot, flipping between the two flutes.
     const BoardDBEnt stored = read_board(board.id);
     BoardDBEnt changed = stored;
@@ -185,7 +202,13 @@ TEST_P(TransactionSteps, SetBoardLeavesNothingAtAnyStep) {
     changed.mediums[0].paperId = paper.id;
     changed.mediums[0].fluteId = on_b ? c.id : b.id;
     BoardDBEnt copy = changed;
-    run_steps(steps, [&] { copy = changed; DB_SetBoard(&copy); }, cached);
+    run_steps(
+        steps,
+        [&] {
+          copy = changed;
+          DB_SetBoard(&copy);
+        },
+        cached);
     EXPECT_EQ(read_board(board.id).mediums[0].mediumId, copy.mediums[0].mediumId);
   }
 
@@ -224,7 +247,8 @@ TEST_P(TransactionSteps, DeleteBoardLeavesNothingAtAnyStep) {
                     "mediumObject->Execute(ACTION_DELETE)"),
       commit_fails(),
   };
-  run_steps(steps, [&] { DB_DeleteBoard(&board); }, false);
+  run_steps(
+      steps, [&] { DB_DeleteBoard(&board); }, false);
   EXPECT_FALSE(board_exists(board.id));
   EXPECT_EQ(medium_of(paper.id, b.id).id, 0);
 
@@ -235,7 +259,8 @@ TEST_P(TransactionSteps, DeleteBoardLeavesNothingAtAnyStep) {
   again.mediums[0].fluteId = b.id;
   DB_AddNewBoard(&again);
   steps.erase(steps.begin() + 3, steps.begin() + 5);
-  run_steps(steps, [&] { DB_DeleteBoard(&again); }, true);
+  run_steps(
+      steps, [&] { DB_DeleteBoard(&again); }, true);
   EXPECT_FALSE(board_exists(again.id));
 }
 
@@ -253,7 +278,13 @@ TEST_P(TransactionSteps, AddingAFolderLeavesNothingAtAnyStep) {
   };
   for (bool cached : {false, true}) {
     BoardFolderDBEnt copy = folder;
-    run_steps(steps, [&] { copy = folder; DB_AddBoardFolderToHierarchy(&copy); }, cached);
+    run_steps(
+        steps,
+        [&] {
+          copy = folder;
+          DB_AddBoardFolderToHierarchy(&copy);
+        },
+        cached);
     EXPECT_NE(copy.id, 0);
   }
   EXPECT_EQ(tree_summary().size(), 2u);
@@ -273,7 +304,8 @@ TEST_P(TransactionSteps, DeletingAFolderLeavesNothingAtAnyStep) {
     DB_InitBoardFolderEnt(&folder);
     CT_SET(folder.folderName, cached ? "Cached" : "Plain");
     DB_AddBoardFolderToHierarchy(&folder);
-    run_steps(steps, [&] { DB_DeleteBoardFolder(&folder); }, cached);
+    run_steps(
+        steps, [&] { DB_DeleteBoardFolder(&folder); }, cached);
   }
   EXPECT_TRUE(tree_summary().empty());
 }
