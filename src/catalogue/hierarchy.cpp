@@ -217,14 +217,8 @@ BoardFolderDBEnt* DB_AddBoardFolderToHierarchy(BoardFolderDBEnt* folder) {
 
 void DB_SetBoardFolder(BoardFolderDBEnt* folder) {
   catalogue::require(folder, catalogue::kFolderEntity, "DB_SetBoardFolder", "the folder record");
-  {
-    frame::Operation op(catalogue::kFolder.cls);
-    frame::begin(op);
-    frame::write_record(op, folder, catalogue::kFolder.full);
-    op.execute_checked(frame::ACTION_UPDATE, catalogue::kFolder.context.update,
-                       /*no_row_fails*/ true);
-    op.reset();
-  }
+  // A folder that is gone (11) fails like 4 and 5.
+  frame::change(catalogue::kFolder, folder, frame::ACTION_UPDATE);
   catalogue::hierarchy_cache::clear();
 }
 
