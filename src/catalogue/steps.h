@@ -20,7 +20,9 @@ namespace zurav::catalogue {
 // Throws (entity, 204, function, "<what> is null") when `p` is null.
 void require(const void* p, const char* entity, const char* function, const char* what);
 
-// Whether the board cache flag is on (entities 6 and 8 share it).
+// Whether the board cache flag is on (entities 6 and 8 share it). The first
+// call installs the list operations the caches fill from, so every operation
+// that may fill a cache asks it first.
 bool board_cache_on();
 
 // Reset, Login, and the transaction handle into Connection when one is given.
