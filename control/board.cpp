@@ -39,8 +39,8 @@ int16_t board_actions(Object& self, store::Connection& connection, int16_t actio
 }  // namespace
 
 const ClassDef& board_class() {
-  static const ClassOutline outline{&c::kClass, "board", Shape::Entity, "zv_board", "zv_board_id",
-                                    &board_actions};
+  static const ClassOutline outline{&c::kClass, "board",       Shape::Entity,
+                                    "zv_board", "zv_board_id", &board_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
                                          data(c::Code, "code"),

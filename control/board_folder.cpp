@@ -1,8 +1,9 @@
 // IBoardFolder: a folder of the board hierarchy, keyed by Id from its
 // sequence. A folder that still holds nodes is not deleted; deleting an
 // empty folder removes its node from the hierarchy with it.
-#include "classes.h"
 #include "contract/classes/board_folder.h"
+
+#include "classes.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -33,7 +34,8 @@ int16_t delete_folder(Object& self, store::Connection& connection) {
     }
     s = run_generic_action(self, connection, 3);
     if (s != status::kOk) return;
-    store::StatementLease node = connection.prepare("DELETE FROM zv_board_node WHERE folder_id = ?");
+    store::StatementLease node =
+        connection.prepare("DELETE FROM zv_board_node WHERE folder_id = ?");
     node->bind_int(1, id);
     node->step();
   });
@@ -48,8 +50,8 @@ int16_t folder_actions(Object& self, store::Connection& connection, int16_t acti
 }  // namespace
 
 const ClassDef& board_folder_class() {
-  static const ClassOutline outline{&c::kClass, "board folder", Shape::Entity, "zv_board_folder",
-                                    "zv_board_folder_id", &folder_actions};
+  static const ClassOutline outline{&c::kClass,        "board folder",       Shape::Entity,
+                                    "zv_board_folder", "zv_board_folder_id", &folder_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
                                          data(c::Name, "name"),

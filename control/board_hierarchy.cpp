@@ -12,10 +12,11 @@
 // its key (and the keys of the nodes below it) change with its new parent.
 // Listing the keys in code point order lists the tree with every parent
 // before its children, siblings in the order they were inserted.
+#include "contract/classes/board_hierarchy.h"
+
 #include <optional>
 
 #include "classes.h"
-#include "contract/classes/board_hierarchy.h"
 #include "references.h"
 #include "rows.h"
 #include "status.h"
@@ -147,8 +148,8 @@ int16_t named_node(Object& self, store::Connection& connection, Node* out) {
   if (!key.empty()) {
     if (int16_t s = check_blanks(self, "Key", key)) return s;
     found = node_by_key(connection, key);
-    if (found && ((board != 0 && found->board_id != board) ||
-                  (folder != 0 && found->folder_id != folder))) {
+    if (found &&
+        ((board != 0 && found->board_id != board) || (folder != 0 && found->folder_id != folder))) {
       return self.fail(status::kFailure, "the node with Key \"" + key + "\" is not the node of " +
                                              (board != 0 ? "board " + std::to_string(board)
                                                          : "folder " + std::to_string(folder)));
@@ -165,8 +166,10 @@ int16_t named_node(Object& self, store::Connection& connection, Node* out) {
   }
   std::string named;
   if (!key.empty()) named = "Key \"" + key + "\"";
-  if (board != 0) named += (named.empty() ? "" : ", ") + std::string("BoardId ") + std::to_string(board);
-  if (folder != 0) named += (named.empty() ? "" : ", ") + std::string("FolderId ") + std::to_string(folder);
+  if (board != 0)
+    named += (named.empty() ? "" : ", ") + std::string("BoardId ") + std::to_string(board);
+  if (folder != 0)
+    named += (named.empty() ? "" : ", ") + std::string("FolderId ") + std::to_string(folder);
   return self.fail(status::kNoRow, "no node of the board hierarchy with " + named);
 }
 
@@ -194,8 +197,9 @@ int16_t insert_node(Object& self, store::Connection& connection) {
   int16_t s = status::kOk;
   store::atomically(connection, [&] {
     {
-      store::StatementLease exists = connection.prepare(
-          board != 0 ? "SELECT 1 FROM zv_board WHERE id = ?" : "SELECT 1 FROM zv_board_folder WHERE id = ?");
+      store::StatementLease exists =
+          connection.prepare(board != 0 ? "SELECT 1 FROM zv_board WHERE id = ?"
+                                        : "SELECT 1 FROM zv_board_folder WHERE id = ?");
       exists->bind_int(1, id);
       if (!exists->step()) {
         s = self.fail(status::kFailure, "no " + what + " is stored: a node names a stored " +
@@ -216,8 +220,8 @@ int16_t insert_node(Object& self, store::Connection& connection) {
     }
     if (parent_key.size() + kSegment > kLongestKey) {
       s = self.fail(status::kFailure, "the hierarchy is too deep below \"" + parent_key +
-                                          "\": a key has at most " +
-                                          std::to_string(kLongestKey) + " characters");
+                                          "\": a key has at most " + std::to_string(kLongestKey) +
+                                          " characters");
       return;
     }
     const int64_t next = connection.next_sequence_value(self.def().outline().sequence);
@@ -232,8 +236,14 @@ int16_t insert_node(Object& self, store::Connection& connection) {
     add->bind_text(1, key);
     add->bind_text(2, parent_key);
     add->bind_int(3, level);
-    if (board != 0) add->bind_int(4, board); else add->bind_null(4);
-    if (folder != 0) add->bind_int(5, folder); else add->bind_null(5);
+    if (board != 0)
+      add->bind_int(4, board);
+    else
+      add->bind_null(4);
+    if (folder != 0)
+      add->bind_int(5, folder);
+    else
+      add->bind_null(5);
     add->step();
   });
   if (s != status::kOk) return s;
@@ -284,7 +294,8 @@ int16_t move_node(Object& self, store::Connection& connection) {
       if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
       // The nodes below a folder are the keys it begins.
       if (parent_key.compare(0, node.key.size(), node.key) == 0) {
-        s = self.fail(status::kFailure, "a folder cannot be moved into itself or a folder below it");
+        s = self.fail(status::kFailure,
+                      "a folder cannot be moved into itself or a folder below it");
         return;
       }
       level = parent->level + 1;
@@ -301,8 +312,8 @@ int16_t move_node(Object& self, store::Connection& connection) {
       if (longest - old_length + static_cast<int64_t>(key.size()) >
           static_cast<int64_t>(kLongestKey)) {
         s = self.fail(status::kFailure, "the hierarchy would be too deep below \"" + parent_key +
-                                            "\": a key has at most " +
-                                            std::to_string(kLongestKey) + " characters");
+                                            "\": a key has at most " + std::to_string(kLongestKey) +
+                                            " characters");
         return;
       }
     }
@@ -352,13 +363,17 @@ int16_t select_nodes(Object& self, store::Connection& connection) {
 
 int16_t hierarchy_actions(Object& self, store::Connection& connection, int16_t action) {
   switch (action) {
-    case 1: return insert_node(self, connection);
+    case 1:
+      return insert_node(self, connection);
     case 2:
       return self.fail(status::kFailure,
                        "IHierarchicalBoard does not update nodes: move a node with Execute(6)");
-    case 3: return delete_node(self, connection);
-    case 4: return select_nodes(self, connection);
-    case 6: return move_node(self, connection);
+    case 3:
+      return delete_node(self, connection);
+    case 4:
+      return select_nodes(self, connection);
+    case 6:
+      return move_node(self, connection);
     default:
       return table_file_action(self, connection, action, h::XmlFilePath.id, &tree_rows);
   }
@@ -367,20 +382,20 @@ int16_t hierarchy_actions(Object& self, store::Connection& connection, int16_t a
 }  // namespace
 
 const ClassDef& board_hierarchy_class() {
-  static const ClassOutline outline{&h::kClass, "board hierarchy node", Shape::Entity,
-                                    "zv_board_node", "zv_board_node_id", &hierarchy_actions};
-  static const ClassDef def(outline, {
-                                         data(h::Key, "node_key", Key::Given),
-                                         data(h::ParentKey, "parent_key"),
-                                         data(h::Level, "node_level"),
-                                         data(h::BoardId, "board_id"),
-                                         data(h::FolderId, "folder_id"),
-                                         joined(h::BoardCode, "board_code", "zv_board.code"),
-                                         joined(h::BoardDescription, "board_description",
-                                                "zv_board.description"),
-                                         joined(h::FolderName, "folder_name", "zv_board_folder.name"),
-                                         data(h::XmlFilePath, nullptr),
-                                     });
+  static const ClassOutline outline{&h::kClass,      "board hierarchy node", Shape::Entity,
+                                    "zv_board_node", "zv_board_node_id",     &hierarchy_actions};
+  static const ClassDef def(
+      outline, {
+                   data(h::Key, "node_key", Key::Given),
+                   data(h::ParentKey, "parent_key"),
+                   data(h::Level, "node_level"),
+                   data(h::BoardId, "board_id"),
+                   data(h::FolderId, "folder_id"),
+                   joined(h::BoardCode, "board_code", "zv_board.code"),
+                   joined(h::BoardDescription, "board_description", "zv_board.description"),
+                   joined(h::FolderName, "folder_name", "zv_board_folder.name"),
+                   data(h::XmlFilePath, nullptr),
+               });
   return def;
 }
 

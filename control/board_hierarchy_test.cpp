@@ -152,7 +152,8 @@ TEST_P(HierarchyTest, MovingAFolderMovesWhatItHolds) {
   std::vector<NodeRow> nodes = tree();
   expect_well_formed(nodes);
   auto find_board = [&](int32_t id) {
-    return *std::find_if(nodes.begin(), nodes.end(), [&](const NodeRow& n) { return n.board == id; });
+    return *std::find_if(nodes.begin(), nodes.end(),
+                         [&](const NodeRow& n) { return n.board == id; });
   };
   EXPECT_EQ(find_board(b2_).parent, moved.key);
   EXPECT_EQ(find_board(b2_).level, 2);

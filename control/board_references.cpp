@@ -33,7 +33,9 @@ bool used_as_paper(store::Connection& connection, int64_t id) {
 
 // The paper uses are told apart above; the registry's other references to
 // a board are "other data".
-bool board_to_board(const Reference& ref) { return std::strcmp(ref.referring_table, "zv_board") == 0; }
+bool board_to_board(const Reference& ref) {
+  return std::strcmp(ref.referring_table, "zv_board") == 0;
+}
 
 // The mediums of the paper `from` on a flute that `to` has a medium on
 // already would be a second medium of one pair: the boards that use them
@@ -47,8 +49,8 @@ void merge_mediums(store::Connection& connection, int64_t from, int64_t to) {
     store::StatementLease move = connection.prepare(
         "UPDATE zv_board SET " + column +
         " = (SELECT n.id FROM zv_medium o JOIN zv_medium n ON n.flute_id = o.flute_id "
-        "WHERE o.id = zv_board." + column + " AND o.paper_id = ? AND n.paper_id = ?) WHERE " +
-        column + " IN (" + pairs + ")");
+        "WHERE o.id = zv_board." +
+        column + " AND o.paper_id = ? AND n.paper_id = ?) WHERE " + column + " IN (" + pairs + ")");
     move->bind_int(1, from);
     move->bind_int(2, to);
     move->bind_int(3, from);

@@ -17,7 +17,8 @@ using BoardTest = CatalogueTest;
 // float holds).
 VARIANT value_for(const contract::MemberDesc& m, int index, int round) {
   switch (m.type) {
-    case contract::Type::I4: return I4(round * 1000 + index * 7 - 3);
+    case contract::Type::I4:
+      return I4(round * 1000 + index * 7 - 3);
     case contract::Type::R8:
       return R8(round == 0 ? static_cast<double>(0.16f * static_cast<float>(index + 1))
                            : 1.0 / 3.0 + index * 1e-9);
@@ -25,7 +26,8 @@ VARIANT value_for(const contract::MemberDesc& m, int index, int round) {
       std::string text = std::string(round == 0 ? "<&\"' " : "\xC3\xA9\t") + std::to_string(index);
       return Text(text.substr(0, static_cast<std::size_t>(m.capacity) - 1));
     }
-    default: return I4(0);
+    default:
+      return I4(0);
   }
 }
 
@@ -34,7 +36,8 @@ VARIANT value_for(const contract::MemberDesc& m, int index, int round) {
 std::vector<const contract::MemberDesc*> stored_properties() {
   std::vector<const contract::MemberDesc*> list;
   for (const contract::MemberDesc* m : bd::kMembers) {
-    if (m->kind != contract::Kind::Property || m->id == bd::Id.id || m->id == bd::ReadMode.id) continue;
+    if (m->kind != contract::Kind::Property || m->id == bd::Id.id || m->id == bd::ReadMode.id)
+      continue;
     list.push_back(m);
   }
   return list;
@@ -48,13 +51,17 @@ void expect_values(const Obj& b, int round) {
     Answer got = b.get(m->id);
     ASSERT_EQ(got.hr, S_OK);
     switch (m->type) {
-      case contract::Type::I4: EXPECT_EQ(got.number(), want.lVal); break;
+      case contract::Type::I4:
+        EXPECT_EQ(got.number(), want.lVal);
+        break;
       case contract::Type::R8:
         ASSERT_EQ(got.value.vt, VT_R8);
         EXPECT_EQ(std::memcmp(&got.value.dblVal, &want.dblVal, sizeof(double)), 0)
             << got.value.dblVal << " != " << want.dblVal;
         break;
-      default: EXPECT_EQ(got.text(), utf8_from_bstr(want.bstrVal)); break;
+      default:
+        EXPECT_EQ(got.text(), utf8_from_bstr(want.bstrVal));
+        break;
     }
     VariantClear(&want);
   }
@@ -75,7 +82,8 @@ TEST_P(BoardTest, EveryPropertyIsStoredAndReadBackExactly) {
   expect_values(read, 0);
 
   index = 0;
-  for (const contract::MemberDesc* m : stored_properties()) read.set(m->id, value_for(*m, index++, 1));
+  for (const contract::MemberDesc* m : stored_properties())
+    read.set(m->id, value_for(*m, index++, 1));
   run(read, kBoardIds, 2);
   Obj again = board();
   again.set(bd::Id.id, I4(id));
@@ -131,7 +139,8 @@ TEST_P(BoardTest, HasDependentsTellsPaperUseFromOtherReferences) {
   Obj failing = board();
   failing.set(bd::Id.id, I4(liner_paper));
   EXPECT_EQ(failing.number(kBoardIds.has_dependents), -1);
-  EXPECT_NE(failing.call_text(kBoardIds.error_text).find("planned read failure"), std::string::npos);
+  EXPECT_NE(failing.call_text(kBoardIds.error_text).find("planned read failure"),
+            std::string::npos);
 }
 
 // A catalogue where paper OLD is a liner, and the paper of two mediums, one
@@ -185,8 +194,8 @@ TEST_P(BoardReplaceTest, EveryReferenceTakesTheNewBoardAndMediumsStayOnePerPair)
   EXPECT_EQ(slots_of(c.by_liner)[2], c.new_paper);
   EXPECT_EQ(slots_of(c.by_shared)[6], c.new_medium) << "merged into NEW's medium on that flute";
   EXPECT_EQ(slots_of(c.by_own)[6], c.old_own_medium) << "the medium itself now has paper NEW";
-  const std::vector<std::array<int32_t, 3>> want = {
-      {c.old_own_medium, c.new_paper, c.flute_own}, {c.new_medium, c.new_paper, c.flute_shared}};
+  const std::vector<std::array<int32_t, 3>> want = {{c.old_own_medium, c.new_paper, c.flute_own},
+                                                    {c.new_medium, c.new_paper, c.flute_shared}};
   EXPECT_EQ(mediums(), want);
   EXPECT_EQ(board_dependents(c.old_paper), 0);
   EXPECT_EQ(board_dependents(c.new_paper), 2);
@@ -246,7 +255,8 @@ TEST_P(BoardReplaceTest, AFailureAfterPartOfTheRewriteRollsEverythingBack) {
 TEST_P(BoardReplaceTest, InsideATransactionAFailureGoesBackToWhereTheCallBegan) {
   const ReplaceCase c = make();
   Obj connection(kConnection);
-  ASSERT_EQ(connection.number(contract::connection::OpenConnection.id, {Absent(), Absent(), Absent()}), 0)
+  ASSERT_EQ(
+      connection.number(contract::connection::OpenConnection.id, {Absent(), Absent(), Absent()}), 0)
       << connection.call_text(contract::connection::ErrorText.id);
   ASSERT_EQ(connection.number(contract::connection::BeginTransaction.id), 0);
   Obj b = board();

@@ -26,21 +26,38 @@ constexpr const char* kHierarchy = bh::kClass.clsid;
 
 constexpr Ids kBoardIds{bd::Execute.id, bd::ErrorText.id,     bd::Reset.id,  bd::Next.id,
                         bd::Login.id,   bd::HasDependents.id, bd::Replace.id};
-constexpr Ids kFluteIds{fl::Execute.id, fl::ErrorText.id,     fl::Reset.id, fl::Next.id,
-                        fl::Login.id,   fl::HasDependents.id, 0};
-constexpr Ids kMediumIds{md::Execute.id, md::ErrorText.id,     md::Reset.id, md::Next.id,
-                         md::Login.id,   md::HasDependents.id, 0};
+constexpr Ids kFluteIds{fl::Execute.id,
+                        fl::ErrorText.id,
+                        fl::Reset.id,
+                        fl::Next.id,
+                        fl::Login.id,
+                        fl::HasDependents.id,
+                        0};
+constexpr Ids kMediumIds{md::Execute.id,
+                         md::ErrorText.id,
+                         md::Reset.id,
+                         md::Next.id,
+                         md::Login.id,
+                         md::HasDependents.id,
+                         0};
 // A folder has no Next, HasDependents or Replace.
 constexpr Ids kFolderIds{bf::Execute.id, bf::ErrorText.id, bf::Reset.id, 0, bf::Login.id, 0, 0};
-constexpr Ids kHierarchyIds{bh::Execute.id, bh::ErrorText.id, bh::Reset.id, bh::Next.id,
-                            bh::Login.id,   0,                0};
+constexpr Ids kHierarchyIds{
+    bh::Execute.id, bh::ErrorText.id, bh::Reset.id, bh::Next.id, bh::Login.id, 0, 0};
 
 // The slot ids of a board in the order of its ten slot properties.
 constexpr DISPID kLinerIds[] = {bd::Liner1.id,  bd::Liner2.id, bd::Liner3A.id,
                                 bd::Liner3B.id, bd::Liner4.id, bd::Liner5.id};
-constexpr DISPID kMediumSlotIds[] = {bd::Medium1.id, bd::Medium2.id, bd::Medium3.id, bd::Medium4.id};
+constexpr DISPID kMediumSlotIds[] = {bd::Medium1.id, bd::Medium2.id, bd::Medium3.id,
+                                     bd::Medium4.id};
 
-inline VARIANT R8(double v) { VARIANT a; VariantInit(&a); a.vt = VT_R8; a.dblVal = v; return a; }
+inline VARIANT R8(double v) {
+  VARIANT a;
+  VariantInit(&a);
+  a.vt = VT_R8;
+  a.dblVal = v;
+  return a;
+}
 
 // A node as IHierarchicalBoard answers it.
 struct NodeRow {
@@ -109,10 +126,14 @@ class CatalogueTest : public LoggedInTest {
     return node_of(n);
   }
   static NodeRow node_of(const Obj& n) {
-    return NodeRow{n.get_text(bh::Key.id),       n.get_text(bh::ParentKey.id),
-                   n.get_i4(bh::Level.id),       n.get_i4(bh::BoardId.id),
-                   n.get_i4(bh::FolderId.id),    n.get_text(bh::BoardCode.id),
-                   n.get_text(bh::BoardDescription.id), n.get_text(bh::FolderName.id)};
+    return NodeRow{n.get_text(bh::Key.id),
+                   n.get_text(bh::ParentKey.id),
+                   n.get_i4(bh::Level.id),
+                   n.get_i4(bh::BoardId.id),
+                   n.get_i4(bh::FolderId.id),
+                   n.get_text(bh::BoardCode.id),
+                   n.get_text(bh::BoardDescription.id),
+                   n.get_text(bh::FolderName.id)};
   }
   // Every node, as Execute(4) lists them.
   std::vector<NodeRow> tree() {

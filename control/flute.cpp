@@ -1,8 +1,9 @@
 // IFlute: a flute (the profile of a corrugation), keyed by Id from its
 // sequence. Its code is kept to 4 characters (the capacity of its
 // description); a medium uses a flute (HasDependents).
-#include "classes.h"
 #include "contract/classes/flute.h"
+
+#include "classes.h"
 #include "references.h"
 #include "rows.h"
 #include "table_file.h"
@@ -19,8 +20,8 @@ int16_t flute_actions(Object& self, store::Connection& connection, int16_t actio
 
 const ClassDef& flute_class() {
   namespace c = contract::flute;
-  static const ClassOutline outline{&c::kClass, "flute", Shape::Entity, "zv_flute", "zv_flute_id",
-                                    &flute_actions};
+  static const ClassOutline outline{&c::kClass, "flute",       Shape::Entity,
+                                    "zv_flute", "zv_flute_id", &flute_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
                                          data(c::Code, "code"),

@@ -2,8 +2,9 @@
 // from its sequence; each (PaperId, FluteId) pair has at most one medium.
 // Execute(4) selects by Id when it is nonzero, else by the pair; a board's
 // medium slot uses a medium (HasDependents).
-#include "classes.h"
 #include "contract/classes/medium.h"
+
+#include "classes.h"
 #include "references.h"
 #include "rows.h"
 #include "status.h"
@@ -22,9 +23,9 @@ std::string describe_pair(int64_t paper, int64_t flute) {
 int16_t select_pair(Object& self, store::Connection& connection) {
   const int64_t paper = self.cell_by_id(c::PaperId.id).number;
   const int64_t flute = self.cell_by_id(c::FluteId.id).number;
-  store::StatementLease one = connection.prepare(
-      "SELECT " + self.def().sql(connection.dialect()).columns +
-      " FROM zv_medium WHERE paper_id = ? AND flute_id = ?");
+  store::StatementLease one =
+      connection.prepare("SELECT " + self.def().sql(connection.dialect()).columns +
+                         " FROM zv_medium WHERE paper_id = ? AND flute_id = ?");
   one->bind_int(1, paper);
   one->bind_int(2, flute);
   PackedRows rows;
@@ -56,7 +57,8 @@ int16_t insert_medium(Object& self, store::Connection& connection) {
 
 int16_t medium_actions(Object& self, store::Connection& connection, int16_t action) {
   switch (action) {
-    case 1: return insert_medium(self, connection);
+    case 1:
+      return insert_medium(self, connection);
     case 4: {
       const Cell& id = self.cell_by_id(c::Id.id);
       const bool pair = self.cell_by_id(c::PaperId.id).put || self.cell_by_id(c::FluteId.id).put;
@@ -71,8 +73,8 @@ int16_t medium_actions(Object& self, store::Connection& connection, int16_t acti
 }  // namespace
 
 const ClassDef& medium_class() {
-  static const ClassOutline outline{&c::kClass, "medium", Shape::Entity, "zv_medium",
-                                    "zv_medium_id", &medium_actions};
+  static const ClassOutline outline{&c::kClass,  "medium",       Shape::Entity,
+                                    "zv_medium", "zv_medium_id", &medium_actions};
   static const ClassDef def(outline, {
                                          data(c::Id, "id", Key::FromSequence),
                                          data(c::PaperId, "paper_id"),

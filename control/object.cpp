@@ -439,7 +439,8 @@ namespace {
 // Whether the member is plain data of the class: a value ReadRows can write.
 const Member* plain_data(const ClassDef& def, DISPID id) {
   const Member* m = def.find(id);
-  if (m == nullptr || m->role != Role::Data) return nullptr;
+  // A put-only property (XmlFilePath) is not read, by a get or here.
+  if (m == nullptr || m->role != Role::Data || m->kind == Kind::Put) return nullptr;
   switch (m->type) {
     case Type::I2:
     case Type::I4:

@@ -1,6 +1,8 @@
 // Writing table files, and the two actions (12 and 13) that write and read
 // them. A file is written whole or not at all: into a temporary file in the
 // same folder, which is then renamed over the file.
+#include "table_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,12 +10,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <pugixml.hpp>
 #include <vector>
 
-#include <pugixml.hpp>
-
 #include "status.h"
-#include "table_file.h"
 
 namespace zurav::control {
 namespace {
@@ -28,9 +28,12 @@ std::string format_real(double value) {
 
 std::string format_value(const Member& m, const Cell& c) {
   switch (m.type) {
-    case Type::R8: return format_real(c.real);
-    case Type::Text: return c.text;
-    default: return std::to_string(c.number);
+    case Type::R8:
+      return format_real(c.real);
+    case Type::Text:
+      return c.text;
+    default:
+      return std::to_string(c.number);
   }
 }
 

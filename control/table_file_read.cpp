@@ -5,11 +5,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "table_file.h"
 #include "utf.h"
@@ -121,8 +120,7 @@ std::string parse_value(const Member& m, std::string_view text, Cell* cell) {
   }
 }
 
-std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size,
-                      PackedRows* rows);
+std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size, PackedRows* rows);
 
 }  // namespace
 
@@ -146,8 +144,8 @@ std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size
   const pugi::xml_parse_result parsed =
       doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
-    return std::string("the file is not well-formed XML (") + parsed.description() +
-           " at byte " + std::to_string(parsed.offset) + ")";
+    return std::string("the file is not well-formed XML (") + parsed.description() + " at byte " +
+           std::to_string(parsed.offset) + ")";
   }
   pugi::xml_node root;
   for (pugi::xml_node node : doc.children()) {
@@ -197,7 +195,8 @@ std::string read_rows(const ClassDef& def, const uint8_t* data, std::size_t size
     for (pugi::xml_attribute a : node.attributes()) {
       std::size_t at = columns.size();
       for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (std::strcmp(def.cell_member(static_cast<std::size_t>(columns[i])).name, a.name()) == 0) {
+        if (std::strcmp(def.cell_member(static_cast<std::size_t>(columns[i])).name, a.name()) ==
+            0) {
           at = i;
           break;
         }

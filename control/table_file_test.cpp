@@ -1,6 +1,8 @@
 // Table files: every class's table written by Execute(12) and read back by
 // Execute(13) value for value; malformed files refused whole with the file
 // and the problem named; files that cannot be read or written.
+#include "table_file.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -12,7 +14,6 @@
 #include "class_def.h"
 #include "classes.h"
 #include "contract/row_buffer.h"
-#include "table_file.h"
 #include "testing.h"
 
 namespace zurav::control::test {
@@ -21,8 +22,13 @@ namespace {
 namespace rows = contract::rows;
 
 Ids ids_of(const contract::ClassDesc& d) {
-  return Ids{d.execute->id, d.error_text->id, d.reset->id, d.next != nullptr ? d.next->id : 0,
-             d.login->id,   0,                0};
+  return Ids{d.execute->id,
+             d.error_text->id,
+             d.reset->id,
+             d.next != nullptr ? d.next->id : 0,
+             d.login->id,
+             0,
+             0};
 }
 
 DISPID path_member(const ClassDef& def) {
@@ -37,7 +43,8 @@ DISPID path_member(const ClassDef& def) {
 // them: equal bytes are equal values, doubles bit for bit.
 std::vector<uint8_t> read_all(const Obj& o, const ClassDef& def) {
   std::vector<DISPID> ids;
-  for (int cell : def.column_cells()) ids.push_back(def.cell_member(static_cast<std::size_t>(cell)).id);
+  for (int cell : def.column_cells())
+    ids.push_back(def.cell_member(static_cast<std::size_t>(cell)).id);
   std::vector<uint8_t> out;
   std::vector<uint8_t> buffer(4096);
   while (true) {
@@ -79,7 +86,8 @@ std::vector<std::string> folder_entries(const std::string& folder) {
   std::vector<std::string> names;
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* e = readdir(dir)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
     }
     closedir(dir);
   }
@@ -99,7 +107,8 @@ class TableFileTest : public CatalogueTest {
     const int32_t medium_id = add_medium(paper, flute_id);
     Obj b = board();
     b.set(bd::Code.id, Text("<a href=\"x\">&amp;</a>"));
-    b.set(bd::Description.id, Text("  two\tlines\r\n\x01\x1fM\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x93\xA6 "));
+    b.set(bd::Description.id,
+          Text("  two\tlines\r\n\x01\x1fM\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x93\xA6 "));
     b.set(bd::Cal.id, R8(4.064));
     b.set(bd::IL.id, R8(0.1));
     b.set(bd::OG.id, R8(-2.5e-7));
@@ -120,7 +129,8 @@ class TableFileTest : public CatalogueTest {
   std::string path(const std::string& name) { return site().folder() + "/" + name; }
 
   // Execute(12) (save) or Execute(13) (open) of the class with this file; the status.
-  int32_t file_action(const ClassDef& def, int16_t action, const std::string& file, Obj* keep = nullptr) {
+  int32_t file_action(const ClassDef& def, int16_t action, const std::string& file,
+                      Obj* keep = nullptr) {
     const Ids ids = ids_of(*def.outline().desc);
     Obj o = entity(def.clsid(), ids, login_.get());
     o.set(path_member(def), Text(file));
@@ -134,8 +144,8 @@ class TableFileTest : public CatalogueTest {
 
 TEST_P(TableFileTest, EveryClassRoundTripsThroughItsFile) {
   make_catalogue();
-  for (const ClassDef* def : {&board_class(), &flute_class(), &medium_class(), &board_folder_class(),
-                              &board_hierarchy_class()}) {
+  for (const ClassDef* def : {&board_class(), &flute_class(), &medium_class(),
+                              &board_folder_class(), &board_hierarchy_class()}) {
     SCOPED_TRACE(def->name());
     const std::string file = path(std::string(def->name()) + ".xml");
     ASSERT_EQ(file_action(*def, 12, file), 0) << error_;
@@ -168,6 +178,8 @@ TEST_P(TableFileTest, TheRowsOfAFileAreReadLikeAList) {
   EXPECT_EQ(rows.get_text(fl::Code.id), "C");
   EXPECT_EQ(rows.get(fl::Pitch.id).value.dblVal, 8.0);
   EXPECT_EQ(rows.number(kFluteIds.next), status::kEndOfList);
+  // The path is put, never read back.
+  EXPECT_EQ(rows.get(fl::XmlFilePath.id).hr, DISP_E_MEMBERNOTFOUND);
 }
 
 // A valid flute table, and the ways a file can be wrong.
@@ -229,7 +241,8 @@ TEST_P(TableFileTest, AMalformedFileIsRefusedWholeNamingTheFileAndTheProblem) {
     write_file(file, c.bytes);
     Obj o;
     EXPECT_EQ(file_action(flute_class(), 13, file, &o), status::kFailure);
-    EXPECT_NE(error_.find("the table file \"" + file + "\" cannot be read"), std::string::npos) << error_;
+    EXPECT_NE(error_.find("the table file \"" + file + "\" cannot be read"), std::string::npos)
+        << error_;
     EXPECT_NE(error_.find(c.problem), std::string::npos) << error_;
     // No partial table: no list is open.
     EXPECT_EQ(o.number(kFluteIds.next), status::kFailure);
