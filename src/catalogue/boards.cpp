@@ -234,7 +234,10 @@ short DB_BoardHasDependents(BoardDBEnt* board, std::vector<BoardDBEnt*>& users) 
     op.reset();
   }
   // Used as a paper: the boards that use it, from whole caches.
-  if (code == 2) catalogue::paper_users(board->id, users);
+  if (code == 2) {
+    catalogue::paper_users(board->id, users);
+    catalogue::forget_search_caches();
+  }
   return code;
 }
 

@@ -198,6 +198,9 @@ TEST_P(BoardOps, DependentsAsAPaperListTheBoardsThatUseIt) {
     EXPECT_EQ(DB_BoardHasDependents(&w.fluting, users), 2);
     ASSERT_EQ(users.size(), 2u) << "both boards use it as a medium paper";
     DB_FreeBoardEntList(users);
+    // With caching off the search keeps nothing for a later one.
+    EXPECT_EQ(board_cache::empty(), !cached);
+    EXPECT_EQ(medium_cache::empty(), !cached);
   }
   std::vector<BoardDBEnt*> users;
   EXPECT_EQ(DB_BoardHasDependents(&w.board, users), 0);

@@ -94,6 +94,7 @@ bool DB_BoardFluteHasDependents(BoardFluteDBEnt* flute, std::vector<BoardDBEnt*>
   if (value != 0) {
     // The search fills the medium and board caches first unless they are whole.
     catalogue::flute_users(flute->id, users);
+    catalogue::forget_search_caches();
   }
   return value != 0;
 }

@@ -151,6 +151,7 @@ TEST_P(FluteOps, UsersOfAFluteAreTheBoardsWhoseMediumsUseIt) {
   EXPECT_EQ(users[0]->id, board.id);
   EXPECT_EQ(users[0]->mediums[1].mediumId, board.mediums[1].mediumId);
   DB_FreeBoardEntList(users);
+  EXPECT_TRUE(board_cache::empty()) << "with caching off the search keeps nothing";
   EXPECT_FALSE(DB_BoardFluteHasDependents(&unused, users));
   EXPECT_TRUE(users.empty());
 }

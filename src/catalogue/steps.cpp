@@ -42,6 +42,12 @@ bool board_cache_on() {
   return cache::query(cache::kBoards);
 }
 
+void forget_search_caches() {
+  if (board_cache_on()) return;
+  board_cache::clear();
+  medium_cache::clear();
+}
+
 void begin_in(frame::Operation& op, IDispatch* transaction) {
   frame::begin(op);
   if (transaction != nullptr) {

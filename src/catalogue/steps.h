@@ -25,6 +25,11 @@ void require(const void* p, const char* entity, const char* function, const char
 // that may fill a cache asks it first.
 bool board_cache_on();
 
+// After a dependency search: with the board cache flag off, the board and
+// medium caches the search filled are emptied again, so that no later search
+// answers from them (as the tree read does).
+void forget_search_caches();
+
 // Reset, Login, and the transaction handle into Connection when one is given.
 void begin_in(frame::Operation& op, IDispatch* transaction);
 
