@@ -109,6 +109,29 @@ TEST_P(HierarchyOps, ANonEmptyListWithAnEmptyCacheIsLeftAsItWas) {
   DB_FreeBoardHierarchy(nodes);
 }
 
+TEST_P(HierarchyOps, ACachedTreeReplacesAListOfNullsAndRefusesAForeignNode) {
+  make_tree();
+  caching_on();
+  tree_summary();
+  std::vector<HierarchicalDBEnt*> nodes = {nullptr, nullptr};
+  long count = 0;
+  DB_GetBoardHierarchy(1, nodes, count);
+  EXPECT_EQ(nodes.size(), 5u);
+  EXPECT_EQ(count, 3);
+  for (const HierarchicalDBEnt* n : nodes) EXPECT_NE(n, nullptr);
+  DB_FreeBoardHierarchy(nodes);
+
+  // A node that is neither a board nor a folder is a fault of the caller:
+  // it is released with the list, and the call says so.
+  BoardFolderDBEnt* foreign = nullptr;
+  DB_NewBoardFolderEnt(foreign);
+  foreign->node.nodeKind = 9;
+  nodes = {&foreign->node};
+  expect_throws([&] { DB_GetBoardHierarchy(1, nodes, count); },
+                {"Board Hierarchy", 204, "DB_FreeBoardHierarchy", kAnyMessage});
+  EXPECT_TRUE(nodes.empty());
+}
+
 TEST_P(HierarchyOps, AFailingReadLeavesTheListEmptyAndNoCacheFilled) {
   make_tree();
   caching_on();
