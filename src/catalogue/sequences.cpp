@@ -235,6 +235,8 @@ const frame::EntityDesc kMedium{
 const frame::Sequence kMediumWrite = frame::sequence(kMediumWriteSteps);
 const frame::Sequence kMediumPair = frame::sequence(kMediumPairSteps);
 
+// The tree has no update: its change of a node is the move, whose context
+// stands in the update's place.
 const frame::EntityDesc kHierarchy{
     {bh::kClass, "dbHierBoard->CreateDispatch"},
     {"hierBoardObject->Execute(ACTION_SELECT)", "hierBoardObject->Execute(ACTION_INSERT)",
