@@ -26,11 +26,6 @@ void read_board(zurav::automation::Driver& object, BoardDBEnt* into, bool metric
   into->workspace = 0;
 }
 
-// The board object of an operation inside the transaction.
-void begin_board(frame::Operation& op, IDispatch* transaction) {
-  catalogue::begin_in(op, transaction);
-}
-
 // An update, insert or delete of the board row: any nonzero status fails.
 void board_action(frame::Operation& op, int16_t action, const char* context) {
   op.check_result(op.execute(action), context);
@@ -42,17 +37,17 @@ using Mediums = std::vector<BoardMediumDBEnt>;
 // Keeps the board and medium caches in step after a committed change: with
 // the flag on the change goes into them; with it off nothing consults them,
 // and they are emptied so that they never hold what the database no longer
-// does.
+// does. A board added or deleted changes the tree, whose cache is emptied;
+// a changed board reaches the cached tree through the board cache.
 template <class Change>
-void after_change(Change&& change) {
+void after_change(bool tree_changed, Change&& change) {
   if (catalogue::board_cache_on()) {
     change();
   } else {
     catalogue::board_cache::clear();
     catalogue::medium_cache::clear();
   }
-  // Every change of a board changes what the tree shows.
-  catalogue::hierarchy_cache::clear();
+  if (tree_changed) catalogue::hierarchy_cache::clear();
 }
 
 void copy_text(char* dest, std::size_t capacity, const char* src, std::size_t src_capacity) {
@@ -110,7 +105,7 @@ void DB_SetBoard(BoardDBEnt* board) {
         }
         {
           frame::Operation op(kBoard.cls);
-          begin_board(op, transaction);
+          catalogue::begin_in(op, transaction);
           frame::write_record(op, &work, kBoard.full);
           board_action(op, frame::ACTION_UPDATE, kBoard.context.update);
         }
@@ -126,7 +121,7 @@ void DB_SetBoard(BoardDBEnt* board) {
       },
       [] {});
   for (int i = 0; i < 4; ++i) board->mediums[i].mediumId = work.mediums[i].mediumId;
-  after_change([&] {
+  after_change(false, [&] {
     catalogue::board_cache::update(*board);
     for (const BoardMediumDBEnt& m : deleted) catalogue::medium_cache::remove(m);
     for (const BoardMediumDBEnt& m : created) catalogue::medium_cache::add(m);
@@ -152,7 +147,7 @@ void DB_AddNewBoard(BoardDBEnt* board) {
         }
         {
           frame::Operation op(kBoard.cls);
-          begin_board(op, transaction);
+          catalogue::begin_in(op, transaction);
           frame::write_record(op, &work, kBoard.full);
           frame::write_record(op, &work, kBoard.new_key);
           board_action(op, frame::ACTION_INSERT, kBoard.context.insert);
@@ -168,7 +163,7 @@ void DB_AddNewBoard(BoardDBEnt* board) {
         for (const BoardMediumDBEnt& m : created) catalogue::medium_cache::remove(m);
       });
   *board = work;
-  after_change([&] { catalogue::board_cache::add(*board); });
+  after_change(true, [&] { catalogue::board_cache::add(*board); });
 }
 
 void DB_DeleteBoard(BoardDBEnt* board) {
@@ -182,7 +177,7 @@ void DB_DeleteBoard(BoardDBEnt* board) {
                                           /*missing_ok*/ true);
         {
           frame::Operation op(kBoard.cls);
-          begin_board(op, transaction);
+          catalogue::begin_in(op, transaction);
           frame::write_record(op, board, kBoard.full);
           board_action(op, frame::ACTION_DELETE, kBoard.context.remove);
         }
@@ -204,7 +199,7 @@ void DB_DeleteBoard(BoardDBEnt* board) {
         }
       },
       [] {});
-  after_change([&] {
+  after_change(true, [&] {
     catalogue::board_cache::remove(*board);
     for (const BoardMediumDBEnt& m : deleted) catalogue::medium_cache::remove(m);
   });

@@ -95,6 +95,29 @@ TEST_P(HierarchyOps, WithTheCacheOnTheSecondReadComesFromTheCachesInImperial) {
   DB_FreeBoardHierarchy(nodes);
 }
 
+TEST_P(HierarchyOps, AChangedBoardShowsInTheCachedTree) {
+  Tree t = make_tree();
+  caching_on();
+  tree_summary();
+  BoardDBEnt changed = read_board(t.b.id);
+  CT_SET(changed.description, "Renamed board");
+  changed.cal = 7.5f;
+  DB_SetBoard(&changed);
+  EXPECT_FALSE(hierarchy_cache::empty()) << "the tree itself did not change";
+  std::vector<HierarchicalDBEnt*> nodes;
+  long count = 0;
+  DB_GetBoardHierarchy(1, nodes, count);
+  bool seen = false;
+  for (const HierarchicalDBEnt* n : nodes) {
+    if (n->nodeKind != BOARD_NODE_BOARD || node_id(n) != t.b.id) continue;
+    seen = true;
+    EXPECT_STREQ(reinterpret_cast<const BoardDBEnt*>(n)->description, "Renamed board");
+    EXPECT_FLOAT_EQ(reinterpret_cast<const BoardDBEnt*>(n)->cal, 7.5f);
+  }
+  EXPECT_TRUE(seen);
+  DB_FreeBoardHierarchy(nodes);
+}
+
 TEST_P(HierarchyOps, ANonEmptyListWithAnEmptyCacheIsLeftAsItWas) {
   make_tree();
   std::vector<HierarchicalDBEnt*> nodes;
