@@ -278,14 +278,15 @@ ZURAV_API void DB_SetBoard(BoardDBEnt* board);
 // Inserts the board (metric), its new mediums and its hierarchy node in one
 // transaction; fills `id` and the header.
 ZURAV_API void DB_AddNewBoard(BoardDBEnt* board);
-// Deletes the board, its hierarchy node and those of its mediums that
-// nothing else uses, in one transaction.
+// Deletes the board, its hierarchy node (a board with no node is deleted
+// too) and those of its mediums that nothing else uses, in one transaction.
 ZURAV_API void DB_DeleteBoard(BoardDBEnt* board);
 // Makes the database refer to newBoardId wherever it referred to `board`.
 ZURAV_API void DB_BoardReplaceBoard(BoardDBEnt* board, int newBoardId);
 // The control's dependency code of the board. Code 2 (the board is used as a
-// paper) also appends a full copy of every board that uses it to `users`.
-// 0 when a login or object cannot be had.
+// paper) also appends a full copy of every board that uses it to `users`,
+// from the board and medium caches, which are filled first unless they hold
+// the whole lists. Other codes are passed through and leave `users` alone.
 ZURAV_API short DB_BoardHasDependents(BoardDBEnt* board, std::vector<BoardDBEnt*>& users);
 // Fills the slot fields (codes, descriptions, calipers, colours, flute data)
 // of `board` in `metric` from the papers and flutes its slot ids name. Writes

@@ -131,12 +131,48 @@ void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(
   guard.commit();
 }
 
-// The list of rows read by the full sequence (`e.full`): the first row is
-// read by read_record; when every value of it came in the ReadRows answer,
-// the rest come in rowsets of kRowsetRows rows, each one ReadRows call that
-// moves on as Next does. A status 4 on the way throws as a failing Next
-// does; 12 ends the list. Otherwise (members read by property, no ReadRows)
-// the list goes on row by row with Next.
+// The rows of a list the object has open (a select or a table-file read
+// that answered rows) appended to the guard's list, read by `seq` in the
+// `metric` units: the first row by read_record; when every value of it came
+// in the ReadRows answer, the rest come in rowsets of kRowsetRows rows, each
+// one ReadRows call that moves on as Next does. A status 4 on the way throws
+// as a failing Next does (with `next_context`); 12 ends the list. Otherwise
+// (members read by property, no ReadRows) the list goes on row by row with
+// Next.
+template <class Rec, class Make>
+void read_open_rows(Operation& op, const Sequence& seq, const char* next_context,
+                    ListGuard<Rec>& guard, Make&& make, bool metric = true) {
+  Rec*& first = guard.add_slot();
+  make(first);
+  const RowRead how = read_current_row(op.object(), first, seq, metric);
+  bool more = op.next_checked(next_context);
+  if (how == RowRead::Bulk) {
+    const RowPlan& plan = row_plan(seq);
+    while (more) {
+      RowSet set;
+      if (!read_rows(op.object(), plan, kRowsetRows, true, &set)) break;  // row by row below
+      const uint8_t* p = set.data;
+      const uint8_t* end = set.data + set.used;
+      for (uint32_t r = 0; r < set.rows; ++r) {
+        Rec*& slot = guard.add_slot();
+        make(slot);
+        p = decode_row(p, end, nullptr, slot, seq, plan, metric);
+      }
+      if (set.status == STATUS_END_OF_LIST) more = false;
+      else if (set.status == STATUS_FAILED) op.fail(STATUS_FAILED, next_context);
+      else if (set.rows == 0) break;  // nothing came: row by row below
+    }
+  }
+  while (more) {
+    Rec*& slot = guard.add_slot();
+    make(slot);
+    read_record(op.object(), slot, seq, metric);
+    more = op.next_checked(next_context);
+  }
+}
+
+// The list of rows read by the full sequence (`e.full`), all or nothing, in
+// the manner of read_open_rows.
 template <class Rec, class Make>
 void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(Rec*),
               IDispatch* login, Make&& make) {
@@ -147,33 +183,7 @@ void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(
     guard.commit();
     return;
   }
-  Rec*& first = guard.add_slot();
-  make(first);
-  const RowRead how = read_current_row(op.object(), first, e.full, true);
-  bool more = op.next_checked(e.context.list_next);
-  if (how == RowRead::Bulk) {
-    const RowPlan& plan = row_plan(e.full);
-    while (more) {
-      RowSet set;
-      if (!read_rows(op.object(), plan, kRowsetRows, true, &set)) break;  // row by row below
-      const uint8_t* p = set.data;
-      const uint8_t* end = set.data + set.used;
-      for (uint32_t r = 0; r < set.rows; ++r) {
-        Rec*& slot = guard.add_slot();
-        make(slot);
-        p = decode_row(p, end, nullptr, slot, e.full, plan, true);
-      }
-      if (set.status == STATUS_END_OF_LIST) more = false;
-      else if (set.status == STATUS_FAILED) op.fail(STATUS_FAILED, e.context.list_next);
-      else if (set.rows == 0) break;  // nothing came: row by row below
-    }
-  }
-  while (more) {
-    Rec*& slot = guard.add_slot();
-    make(slot);
-    read_record(op.object(), slot, e.full);
-    more = op.next_checked(e.context.list_next);
-  }
+  read_open_rows(op, e.full, e.context.list_next, guard, make);
   op.release();
   guard.commit();
 }

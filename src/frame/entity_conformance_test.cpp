@@ -102,8 +102,12 @@ TEST_P(EntityConformance, AMissingKeyIsNotFoundAndChangesNothing) {
   if (entity().no_row_fails) {
     expect_throws([&] { t.set(missing); },
                   {entity().cls.entity(), 11, entity().context.update, kAnyMessage});
-    expect_throws([&] { t.remove(missing); },
-                  {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
+    if (t.missing_delete_fails) {
+      expect_throws([&] { t.remove(missing); },
+                    {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
+    } else {
+      EXPECT_NO_THROW(t.remove(missing));
+    }
   } else {
     EXPECT_NO_THROW(t.set(missing));
     EXPECT_NO_THROW(t.remove(missing));
@@ -225,6 +229,7 @@ TEST_P(EntityConformance, NullRecordsAreRefusedBeforeAnyObjectIsMade) {
       {"replace", [&] { t.replace(nullptr, other); }},
   };
   for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (t.exports[i] == nullptr) continue;  // a class without the operation
     SCOPED_TRACE(ops[i].name);
     expect_throws(ops[i].run, {entity().cls.entity(), 204, t.exports[i], t.null_record_message});
   }
@@ -245,6 +250,7 @@ TEST_P(EntityConformance, EveryOperationReportsAFailedCreationOrLogin) {
       {"list", [&] { t.list(list); }},
   };
   for (const NamedOp& op : ops) {
+    if (!t.replace && std::string(op.name) == "replace") continue;
     SCOPED_TRACE(op.name);
     control_testing::clear();
     control_testing::fail_creation(entity().cls.clsid());
@@ -284,7 +290,10 @@ TEST_P(EntityConformance, AFailedExecuteThrowsItsStatusAndReleasesEverything) {
   const std::vector<Case> cases = {
       {ACTION_SELECT, {"get", [&] { t.get(rec); }}, e.context.select, false},
       {ACTION_UPDATE, {"set", [&] { t.set(rec); }}, e.context.update, e.no_row_fails},
-      {ACTION_DELETE, {"delete", [&] { t.remove(rec); }}, e.context.remove, e.no_row_fails},
+      {ACTION_DELETE,
+       {"delete", [&] { t.remove(rec); }},
+       e.context.remove,
+       e.no_row_fails && t.missing_delete_fails},
       {ACTION_INSERT,
        {"add", [&] { std::memcpy(copy, rec, t.record_size); t.add(copy); }},
        e.context.insert,
@@ -350,6 +359,7 @@ TEST_P(EntityConformance, DependentsAndReplaceReportTheirFailures) {
   control_testing::clear();
 
   // Replace: any nonzero result is thrown as it is.
+  if (e.replace == nullptr) return;
   for (int32_t value : {4, 5, 11}) {
     SCOPED_TRACE(value);
     control_testing::fail_method(e.cls.clsid(), e.replace->id, value, "replace failed");

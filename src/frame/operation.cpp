@@ -32,6 +32,14 @@ Operation::Operation(const ClassInfo& info, IDispatch* given_login) : info_(info
   }
   object_ = Ref::adopt(made);
   driver_ = Driver(made, info_.clsid());
+  if (info_.prepare != nullptr) {
+    try {
+      info_.prepare(driver_);
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
 }
 
 Operation::~Operation() { release(); }

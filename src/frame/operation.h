@@ -62,6 +62,9 @@ struct ClassInfo {
   const contract::ClassDesc& desc;
   const char* create_context;
   const char* entity_label = nullptr;
+  // Run on every new object of the class right after its creation (the
+  // board object, for one, has a property put to a fixed value there).
+  void (*prepare)(automation::Driver& object) = nullptr;
 
   const char* clsid() const { return desc.clsid; }
   const char* entity() const { return entity_label != nullptr ? entity_label : desc.entity; }
