@@ -2,10 +2,14 @@
 // refresh routines of the board and flute entities.
 #include "catalogue/caches.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -98,6 +102,32 @@ OwnedBoard board_copy(const BoardDBEnt& board, int parts) {
 
 constexpr int kCachedGroups = BOARD_COPY_BASIC | BOARD_COPY_APPEARANCE | BOARD_COPY_SLOTS;
 
+// The cached records are the caches' own copies, made by the record copy and
+// so with every text terminated within its field: handing one out is a copy
+// of its bytes. The board data (groups 0x01, 0x02 and 0x04) are every byte
+// from `id` on.
+constexpr std::size_t kBoardDataAt = offsetof(BoardDBEnt, id);
+
+void copy_cached_board_data(const BoardDBEnt& cached, BoardDBEnt* dest) {
+  std::memcpy(reinterpret_cast<unsigned char*>(dest) + kBoardDataAt,
+              reinterpret_cast<const unsigned char*>(&cached) + kBoardDataAt,
+              sizeof(BoardDBEnt) - kBoardDataAt);
+}
+
+// Every byte of the clone is copied, so it is not initialised first; it is
+// allocated on the records' heap (DB_FreeBoardEnt releases it with free).
+OwnedBoard uninitialised_board() {
+  void* block = std::malloc(sizeof(BoardDBEnt));
+  if (block == nullptr) throw std::bad_alloc();
+  return OwnedBoard(static_cast<BoardDBEnt*>(block));
+}
+
+OwnedBoard cached_board_clone(const BoardDBEnt& cached) {
+  OwnedBoard made = uninitialised_board();
+  std::memcpy(made.get(), &cached, sizeof(BoardDBEnt));
+  return made;
+}
+
 OwnedMedium medium_copy(const BoardMediumDBEnt& medium) {
   BoardMediumDBEnt* made = nullptr;
   DB_NewBoardMediumEnt(made);
@@ -139,6 +169,14 @@ OwnedNode node_copy(const HierarchicalDBEnt& node) {
   return owned;
 }
 
+// A cached node handed out: a cached board as its bytes.
+OwnedNode cached_node_clone(const HierarchicalDBEnt& node) {
+  if (node.nodeKind == BOARD_NODE_BOARD) {
+    return OwnedNode(&cached_board_clone(reinterpret_cast<const BoardDBEnt&>(node)).release()->node);
+  }
+  return node_copy(node);
+}
+
 bool known_node(const HierarchicalDBEnt* node) {
   return node != nullptr &&
          (node->nodeKind == BOARD_NODE_BOARD || node->nodeKind == BOARD_NODE_FOLDER);
@@ -176,7 +214,12 @@ std::size_t size() { return caches().boards.size(); }
 bool find(int32_t id, BoardDBEnt* dest, int parts) {
   OwnedBoard* found = caches().boards.find(id);
   if (found == nullptr) return false;
-  if (dest != nullptr) DB_CopyBoardEnt(found->get(), dest, parts);
+  if (dest == nullptr) return true;
+  if (parts == kCachedGroups) {
+    copy_cached_board_data(**found, dest);
+  } else {
+    DB_CopyBoardEnt(found->get(), dest, parts);
+  }
   return true;
 }
 
@@ -354,11 +397,42 @@ bool take(std::vector<HierarchicalDBEnt*>& list) {
   if (cached.empty()) return false;
   std::vector<OwnedNode> copies;
   copies.reserve(cached.size());
-  for (const OwnedNode& node : cached) copies.push_back(node_copy(*node));
+  for (const OwnedNode& node : cached) copies.push_back(cached_node_clone(*node));
   DB_FreeBoardHierarchy(list);
   list.reserve(copies.size());
   for (OwnedNode& node : copies) list.push_back(node.release());
   return true;
+}
+
+long take_filled(std::vector<HierarchicalDBEnt*>& list, unsigned char metric) {
+  Caches& c = caches();
+  if (c.hierarchy.empty()) return -1;
+  std::vector<OwnedNode> copies;
+  copies.reserve(c.hierarchy.size());
+  long boards = 0;
+  for (const OwnedNode& node : c.hierarchy) {
+    if (node->nodeKind != BOARD_NODE_BOARD) {
+      copies.push_back(node_copy(*node));
+      continue;
+    }
+    ++boards;
+    const auto& tree_board = reinterpret_cast<const BoardDBEnt&>(*node);
+    const OwnedBoard* board = c.boards.find(tree_board.id);
+    if (board == nullptr) {
+      copies.push_back(OwnedNode(&cached_board_clone(tree_board).release()->node));
+      continue;
+    }
+    // The node's header and kind from the tree, the rest from the board.
+    OwnedBoard made = uninitialised_board();
+    std::memcpy(made.get(), &tree_board, kBoardDataAt);
+    copy_cached_board_data(**board, made.get());
+    if (metric == 0) DB_ConvBoardEntUnits(made.get(), 0);
+    copies.push_back(OwnedNode(&made.release()->node));
+  }
+  DB_FreeBoardHierarchy(list);
+  list.reserve(copies.size());
+  for (OwnedNode& node : copies) list.push_back(node.release());
+  return boards;
 }
 
 void clear() { caches().hierarchy.clear(); }

@@ -147,6 +147,12 @@ void store(const std::vector<HierarchicalDBEnt*>& list);
 // unknown kind), then appends a copy of every cached node in order; true.
 // An empty cache leaves `list` untouched; false.
 bool take(std::vector<HierarchicalDBEnt*>& list);
+// take, with every board node's data (groups 0x01, 0x02 and 0x04) from the
+// board cache in the same copy, converted to imperial when `metric` is zero;
+// a board node whose board is not cached keeps what the tree holds. Answers
+// the number of board nodes, or -1 (and leaves `list` untouched) when the
+// cache is empty.
+long take_filled(std::vector<HierarchicalDBEnt*>& list, unsigned char metric);
 void clear();
 
 }  // namespace hierarchy_cache

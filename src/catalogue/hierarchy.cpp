@@ -178,8 +178,7 @@ void DB_GetBoardHierarchy(unsigned char metric, std::vector<HierarchicalDBEnt*>&
   const bool cached = catalogue::board_cache_on();
   if (cached && !catalogue::hierarchy_cache::empty()) {
     catalogue::board_cache::make_whole();
-    catalogue::hierarchy_cache::take(list);
-    boardCount = catalogue::fill_board_nodes(list, metric);
+    boardCount = catalogue::hierarchy_cache::take_filled(list, metric);
   }
   if (!list.empty()) return;
 
