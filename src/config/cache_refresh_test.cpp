@@ -39,8 +39,7 @@ class ConfigRefreshTest : public ConfigCacheTest {
   }
 };
 
-TEST_F(ConfigRefreshTest, TheRoutinesAreRegisteredWithTheFirstEntry) {
-  user_field_cache::add(user_field(1, 1));
+TEST_F(ConfigRefreshTest, TheRoutinesAreRegisteredAtLoad) {
   EXPECT_EQ(cache::registered_routine(cache::kUserFields), &refresh_user_fields);
   EXPECT_EQ(cache::registered_routine(cache::kCharacteristics), &refresh_characteristics);
   EXPECT_EQ(cache::registered_routine(cache::kResources), &refresh_resources);
