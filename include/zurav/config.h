@@ -24,7 +24,8 @@
 // The record functions never throw, except that those which allocate (the
 // New functions, DB_CopyPredUserfieldSetEnt, DB_CopyUserFieldDataEntList,
 // DB_CopyResourceEntList) throw std::bad_alloc when memory runs out; a copy
-// then leaves its destination as it was. Given a null record they do
+// then leaves its destination as it was (a value list copy: a null head),
+// nothing half-made. Given a null record they do
 // nothing (DB_ResourceInList and DB_FindUserField answer false / 0). Copy functions
 // take the source first, except DB_CopyResourceEntList (destination first).
 //
