@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "config/cache_fixture.h"
@@ -105,6 +106,21 @@ TEST_F(ConfigCacheTest, AnUpdateRefilesTheRecordUnderItsNewName) {
   EXPECT_FALSE(resources().Update(&missing));
   ASSERT_TRUE(resources().GetAll(list));
   EXPECT_EQ(take_ids(list), (std::vector<int32_t>{2, 3}));
+}
+
+TEST_F(ConfigCacheTest, ANameWithoutTerminatorIsFiledAsTheCopyHoldsIt) {
+  ASSERT_TRUE(load({resource(1, "Alpha"), resource(2, "Beta")}));
+  ResourceDBEnt renamed = resource(1, "");
+  std::memset(renamed.name, 'z', sizeof renamed.name);
+  ASSERT_TRUE(resources().Update(&renamed));
+  std::vector<ResourceDBEnt*> list;
+  ASSERT_TRUE(resources().GetAll(list));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(std::string(list[1]->name), std::string(40, 'z'));
+  DB_FreeResourceEntList(list);
+  ASSERT_TRUE(resources().Remove(&renamed));
+  ASSERT_TRUE(resources().GetAll(list));
+  EXPECT_EQ(take_ids(list), (std::vector<int32_t>{2}));
 }
 
 struct KindCase {
