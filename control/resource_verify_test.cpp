@@ -154,6 +154,7 @@ VARIANT known_array(const std::vector<std::vector<uint8_t>>& records) {
 }
 
 TEST_P(VerifyResourceTest, KnownRecordsAreMatchedFirstAndAnsweredFromTheirBytes) {
+  const long before = testing::live_objects();
   std::vector<uint8_t> short_record(100, 0);
   Obj r = resource();
   // A known record for the path of a stored resource wins over the store.
@@ -178,6 +179,8 @@ TEST_P(VerifyResourceTest, KnownRecordsAreMatchedFirstAndAnsweredFromTheirBytes)
                    known_array({known_bytes(777, "/srv/data", "docs", "Cached")})),
             other_);
   EXPECT_EQ(r.get_text(rs::Name.id), "Other");
+  r.reset();
+  EXPECT_EQ(testing::live_objects(), before);
 }
 
 TEST_P(VerifyResourceTest, MovingAServerMovesTheMatchOfItsResources) {
