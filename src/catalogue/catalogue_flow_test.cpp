@@ -102,9 +102,15 @@ TEST_P(CatalogueFlow, ACatalogueSurvivesItsTableFiles) {
   EXPECT_EQ(tree.count, 5);
   EXPECT_EQ(tree.nodes.size(), 8u);
   for (const NodeSummary& n : tree.nodes) {
-    if (n.kind == BOARD_NODE_BOARD && n.id == bc.id) EXPECT_EQ(n.parent, double_wall.node.key);
-    if (n.kind == BOARD_NODE_BOARD && n.id == kraft.id) EXPECT_EQ(n.parent, papers.node.key);
-    if (n.kind == BOARD_NODE_BOARD && n.id == single.id) EXPECT_EQ(n.parent, boards.node.key);
+    if (n.kind == BOARD_NODE_BOARD && n.id == bc.id) {
+      EXPECT_EQ(n.parent, double_wall.node.key);
+    }
+    if (n.kind == BOARD_NODE_BOARD && n.id == kraft.id) {
+      EXPECT_EQ(n.parent, papers.node.key);
+    }
+    if (n.kind == BOARD_NODE_BOARD && n.id == single.id) {
+      EXPECT_EQ(n.parent, boards.node.key);
+    }
   }
   const std::vector<BoardDBEnt> stored_boards = all_boards();
   const std::vector<BoardFluteDBEnt> stored_flutes = all_flutes();
