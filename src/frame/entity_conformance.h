@@ -40,8 +40,11 @@ struct EntityUnderTest {
   std::function<void(void* rec)> add;
   std::function<void(void* rec)> set;
   std::function<void(void* rec)> remove;
+  // Empty for a class that has no HasDependents (the description's
+  // `has_dependents` is null).
   std::function<bool(void* rec)> has_dependents;
-  // Replaces the record's references by those of `by`.
+  // Replaces the record's references by those of `by`; empty for a class
+  // that has no Replace (the description's `replace` is null).
   std::function<void(void* rec, const void* by)> replace;
   // Appends every row; `release` frees what it appended.
   std::function<void(std::vector<void*>& list)> list;
@@ -50,6 +53,10 @@ struct EntityUnderTest {
   // delete, add, dependents, replace.
   const char* exports[6];
   const char* null_record_message;  // "the company record is null"
+  // Whether deleting a key that has no row fails (status 11) where the
+  // class's changes do (`no_row_fails`); a class may report it for its
+  // update alone.
+  bool missing_delete_fails = true;
 };
 
 // Whether two records hold the same values in every field of a sequence

@@ -102,8 +102,12 @@ TEST_P(EntityConformance, AMissingKeyIsNotFoundAndChangesNothing) {
   if (entity().no_row_fails) {
     expect_throws([&] { t.set(missing); },
                   {entity().cls.entity(), 11, entity().context.update, kAnyMessage});
-    expect_throws([&] { t.remove(missing); },
-                  {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
+    if (t.missing_delete_fails) {
+      expect_throws([&] { t.remove(missing); },
+                    {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
+    } else {
+      EXPECT_NO_THROW(t.remove(missing));
+    }
   } else {
     EXPECT_NO_THROW(t.set(missing));
     EXPECT_NO_THROW(t.remove(missing));
@@ -225,6 +229,7 @@ TEST_P(EntityConformance, NullRecordsAreRefusedBeforeAnyObjectIsMade) {
       {"replace", [&] { t.replace(nullptr, other); }},
   };
   for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (t.exports[i] == nullptr) continue;  // a class without the operation
     SCOPED_TRACE(ops[i].name);
     expect_throws(ops[i].run, {entity().cls.entity(), 204, t.exports[i], t.null_record_message});
   }
@@ -245,6 +250,8 @@ TEST_P(EntityConformance, EveryOperationReportsAFailedCreationOrLogin) {
       {"list", [&] { t.list(list); }},
   };
   for (const NamedOp& op : ops) {
+    if (!t.replace && std::string(op.name) == "replace") continue;
+    if (!t.has_dependents && std::string(op.name) == "dependents") continue;
     SCOPED_TRACE(op.name);
     control_testing::clear();
     control_testing::fail_creation(entity().cls.clsid());
@@ -284,7 +291,10 @@ TEST_P(EntityConformance, AFailedExecuteThrowsItsStatusAndReleasesEverything) {
   const std::vector<Case> cases = {
       {ACTION_SELECT, {"get", [&] { t.get(rec); }}, e.context.select, false},
       {ACTION_UPDATE, {"set", [&] { t.set(rec); }}, e.context.update, e.no_row_fails},
-      {ACTION_DELETE, {"delete", [&] { t.remove(rec); }}, e.context.remove, e.no_row_fails},
+      {ACTION_DELETE,
+       {"delete", [&] { t.remove(rec); }},
+       e.context.remove,
+       e.no_row_fails && t.missing_delete_fails},
       {ACTION_INSERT,
        {"add", [&] { std::memcpy(copy, rec, t.record_size); t.add(copy); }},
        e.context.insert,
@@ -327,29 +337,34 @@ TEST_P(EntityConformance, DependentsAndReplaceReportTheirFailures) {
   const EntityDesc& e = entity();
   void* rec = added(1);
   void* other = added(2);
-  EXPECT_FALSE(t.has_dependents(rec));
-  // Any nonzero answer, "could not check" (-1) included, keeps a caller
-  // from deleting the row.
-  for (int32_t value : {1, 7, -1}) {
-    SCOPED_TRACE(value);
-    control_testing::fail_method(e.cls.clsid(), e.has_dependents->id, value, "");
-    EXPECT_TRUE(t.has_dependents(rec));
+  // A class without HasDependents (the description's `has_dependents` is
+  // null) has only its Replace tried.
+  if (e.has_dependents != nullptr) {
+    EXPECT_FALSE(t.has_dependents(rec));
+    // Any nonzero answer, "could not check" (-1) included, keeps a caller
+    // from deleting the row.
+    for (int32_t value : {1, 7, -1}) {
+      SCOPED_TRACE(value);
+      control_testing::fail_method(e.cls.clsid(), e.has_dependents->id, value, "");
+      EXPECT_TRUE(t.has_dependents(rec));
+      control_testing::clear();
+    }
+    // A failure of the automation layer in the query: reported as a failed
+    // action where the class says so, else passed on as it is.
+    control_testing::remove_member(e.cls.clsid(), e.has_dependents->id);
+    const long live = control_testing::live_objects();
+    if (e.context.has_dependents != nullptr) {
+      expect_throws([&] { t.has_dependents(rec); },
+                    {e.cls.entity(), 4, e.context.has_dependents, ""});
+    } else {
+      EXPECT_THROW(t.has_dependents(rec), CDispatchException);
+    }
+    EXPECT_EQ(control_testing::live_objects(), live);
     control_testing::clear();
   }
-  // A failure of the automation layer in the query: reported as a failed
-  // action where the class says so, else passed on as it is.
-  control_testing::remove_member(e.cls.clsid(), e.has_dependents->id);
-  const long live = control_testing::live_objects();
-  if (e.context.has_dependents != nullptr) {
-    expect_throws([&] { t.has_dependents(rec); },
-                  {e.cls.entity(), 4, e.context.has_dependents, ""});
-  } else {
-    EXPECT_THROW(t.has_dependents(rec), CDispatchException);
-  }
-  EXPECT_EQ(control_testing::live_objects(), live);
-  control_testing::clear();
 
   // Replace: any nonzero result is thrown as it is.
+  if (e.replace == nullptr) return;
   for (int32_t value : {4, 5, 11}) {
     SCOPED_TRACE(value);
     control_testing::fail_method(e.cls.clsid(), e.replace->id, value, "replace failed");
