@@ -60,6 +60,10 @@ constexpr MemberDesc text(DispId id, const char* name, int capacity) {
 constexpr MemberDesc get_only(DispId id, const char* name, Type type) {
   return MemberDesc{id, name, Kind::Get, type, 0, 0, 0};
 }
+// A read-only text, bounded like a text property.
+constexpr MemberDesc get_text(DispId id, const char* name, int capacity) {
+  return MemberDesc{id, name, Kind::Get, Type::Text, capacity, 0, 0};
+}
 constexpr MemberDesc put_only(DispId id, const char* name, Type type) {
   return MemberDesc{id, name, Kind::Put, type, 0, 0, 0};
 }
