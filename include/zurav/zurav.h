@@ -5,6 +5,7 @@
 #include "zurav/automation.h"
 #include "zurav/cache.h"
 #include "zurav/catalogue.h"
+#include "zurav/config.h"
 #include "zurav/error.h"
 #include "zurav/frame.h"
 #include "zurav/parties.h"
