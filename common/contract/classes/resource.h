@@ -35,8 +35,27 @@ inline constexpr const MemberDesc* kMembers[] = {
 inline constexpr ClassDesc kClass =
     describe_class("{A9948223-B9B9-11D4-8175-0050DA63D684}", "IResource", "Resource", kMembers);
 
-// The raw record of a resource in the known-resources array of
-// VerifyResource: one byte array of this size per resource.
-inline constexpr int kKnownRecordBytes = 688;
+// The known resources of VerifyResource: a one-dimensional safe array of
+// variants (lower bound 0), each a one-dimensional byte array holding the raw
+// bytes of one resource record (the library's ResourceDBEnt, natural
+// alignment). The control reads these fields from it; texts are
+// NUL-terminated within their fields.
+namespace known {
+inline constexpr int kRecordBytes = 688;
+inline constexpr int kEntityKind = 0;     // int32, 10 for a resource
+inline constexpr int kId = 4;             // int32
+inline constexpr int kName = 8;           // char[41]
+inline constexpr int kRelPath = 49;       // char[256]
+inline constexpr int kPath = 305;         // char[297]: server path, separator, relPath
+inline constexpr int kPathBytes = 297;
+inline constexpr int kServerId = 604;     // int32
+inline constexpr int kMaster = 608;       // int32
+inline constexpr int kActive = 612;       // int32
+inline constexpr int kInheritAutonum = 616;  // int32
+inline constexpr int kServer = 620;       // the embedded server record
+inline constexpr int kServerName = 624;   // char[21]
+inline constexpr int kServerPath = 645;   // char[41]
+inline constexpr int kServerPathBytes = 41;
+}  // namespace known
 
 }  // namespace zurav::contract::resource
