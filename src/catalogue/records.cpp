@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "frame/field_copy.h"
 #include "frame/operation.h"
 #include "frame/record_fields.h"
 #include "text/text.h"
@@ -32,61 +33,12 @@ T* allocate_record() {
 
 void release_record(void* rec) { std::free(rec); }
 
-enum class Kind { Int, Float, Double, Text };
+using Kind = zurav::frame::CopyKind;
+using Field = zurav::frame::RecordField;
+using zurav::frame::copy_fields;
+using zurav::frame::field_text;
 
-template <class F>
-constexpr Kind kind_of() {
-  using T = std::remove_cv_t<std::remove_reference_t<F>>;
-  if constexpr (std::is_same_v<T, int32_t>) {
-    return Kind::Int;
-  } else if constexpr (std::is_same_v<T, float>) {
-    return Kind::Float;
-  } else if constexpr (std::is_same_v<T, double>) {
-    return Kind::Double;
-  } else {
-    static_assert(std::is_array_v<T> && std::is_same_v<std::remove_extent_t<T>, char>,
-                  "a catalogue field is an int32, a float, a double or a text");
-    return Kind::Text;
-  }
-}
-
-// One field of a record: the group (copy) or bit (compare) it belongs to.
-struct Field {
-  long bits;
-  Kind kind;
-  std::size_t offset;
-  std::size_t size;
-};
-
-#define CATALOGUE_FIELD(Rec, bits, member)                                              \
-  Field {                                                                               \
-    bits, kind_of<decltype(std::declval<Rec&>().member)>(), offsetof(Rec, member),      \
-        sizeof(std::declval<Rec&>().member)                                             \
-  }
-
-std::string_view field_text(const char* field, std::size_t size) {
-  return std::string_view(field, strnlen(field, size));
-}
-
-// Copies one field. A text is copied up to its terminator; a source that fills
-// its whole field without one is cut at a character boundary and terminated.
-void copy_field(const Field& f, const void* src, void* dest) {
-  const auto* from = static_cast<const unsigned char*>(src) + f.offset;
-  auto* to = static_cast<unsigned char*>(dest) + f.offset;
-  if (f.kind == Kind::Text) {
-    zurav::text::bounded_copy(reinterpret_cast<char*>(to), f.size,
-                              field_text(reinterpret_cast<const char*>(from), f.size));
-  } else {
-    std::memmove(to, from, f.size);
-  }
-}
-
-template <std::size_t N>
-void copy_fields(const Field (&table)[N], const void* src, void* dest, long selected) {
-  for (const Field& f : table) {
-    if ((f.bits & selected) != 0) copy_field(f, src, dest);
-  }
-}
+#define CATALOGUE_FIELD(Rec, bits, member) ZURAV_RECORD_FIELD(Rec, bits, member)
 
 #define BOARD(bits, member) CATALOGUE_FIELD(BoardDBEnt, bits, member)
 #define LINER(member) CATALOGUE_FIELD(BoardLinerSlot, BOARD_COPY_SLOTS, member)
@@ -182,8 +134,9 @@ bool equal_field(const Field& f, const BoardDBEnt* a, const BoardDBEnt* b) {
     case Kind::Text:
       return zurav::text::equal_trimmed_ci(field_text(static_cast<const char*>(pa), f.size),
                                            field_text(static_cast<const char*>(pb), f.size));
+    case Kind::Int16:
     case Kind::Double:
-      break;  // no compared field is a double
+      break;  // no compared field is an int16 or a double
   }
   return false;
 }
