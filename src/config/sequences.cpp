@@ -119,6 +119,11 @@ constexpr frame::FieldMap kUserFieldReadSteps[] = {
     ZURAV_FIELD(UserFieldDBEnt, standard, uf::Standard, FieldKind::Short),
     ZURAV_FIELD(UserFieldDBEnt, unitTypeId, uf::UnitTypeId, FieldKind::Int32),
 };
+constexpr frame::FieldMap kUserFieldDefExpSteps[] = {
+    ZURAV_FIELD(UserFieldDBEnt, type, uf::FieldType, FieldKind::Int16),
+    ZURAV_FIELD(UserFieldDBEnt, id, uf::Id, FieldKind::Int16),
+    ZURAV_FIELD(UserFieldDBEnt, defaultExpression, uf::DefaultExpression, FieldKind::Text),
+};
 constexpr frame::FieldMap kUserFieldUnitSteps[] = {
     ZURAV_FIELD(UserFieldDBEnt, factor, ut::Factor, FieldKind::Float),
     ZURAV_FIELD(UserFieldDBEnt, metricCode, ut::MetricCode, FieldKind::Text),
@@ -256,6 +261,7 @@ const frame::EntityDesc kUserField{
     /*list_login_first*/ false};
 const frame::Sequence kUserFieldRead = frame::sequence(kUserFieldReadSteps);
 const frame::Sequence kUserFieldKey = frame::sequence(kUserFieldKeySteps);
+const frame::Sequence kUserFieldDefExp = frame::sequence(kUserFieldDefExpSteps);
 const frame::Sequence kUserFieldUnit = frame::sequence(kUserFieldUnitSteps);
 const frame::Sequence kUserFieldSet = frame::sequence(kUserFieldSetSteps);
 

@@ -37,6 +37,8 @@ extern const frame::EntityDesc kUserField;
 extern const frame::Sequence kUserFieldRead;
 // The key of a select or delete: Type, ID.
 extern const frame::Sequence kUserFieldKey;
+// The default-expression update: Type, ID, DefaultExpression.
+extern const frame::Sequence kUserFieldDefExp;
 // Of the unit-type object a user field's UnitType answers: Factor,
 // MetricCode, ImperialCode into the user field's copies.
 extern const frame::Sequence kUserFieldUnit;
