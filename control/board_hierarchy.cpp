@@ -3,15 +3,9 @@
 // folder (FolderId); the board's code and description and the folder's
 // name are read from their own rows with every node.
 //
-// Keys: the control assigns each node a key when it is inserted: the key
-// of its parent folder followed by a segment of its own, eight upper-case
-// hexadecimal digits of a sequence (zv_board_node_id); a root node's key is
-// its segment alone, its ParentKey is empty and its Level 0, and a child's
-// Level is its parent's plus one. A segment is never given twice, so a key
-// names one node at most, ever. A node keeps its segment when it moves, and
-// its key (and the keys of the nodes below it) change with its new parent.
-// Listing the keys in code point order lists the tree with every parent
-// before its children, siblings in the order they were inserted.
+// Keys: the scheme of tree_keys.h, with segments from the sequence
+// zv_board_node_id. A node keeps its segment when it moves, and its key (and
+// the keys of the nodes below it) change with its new parent.
 #include "contract/classes/board_hierarchy.h"
 
 #include <optional>
@@ -22,13 +16,15 @@
 #include "status.h"
 #include "store/transaction_guard.h"
 #include "table_file.h"
+#include "tree_keys.h"
 
 namespace zurav::control {
 namespace {
 
 namespace h = contract::board_hierarchy;
 
-constexpr std::size_t kSegment = 8;
+using tree::check_blanks;
+using tree::kSegment;
 // A key fits the property: at most capacity - 1 characters.
 constexpr std::size_t kLongestKey = static_cast<std::size_t>(h::Key.capacity) - 1;
 
@@ -111,17 +107,6 @@ bool answer_node(Object& self, store::Connection& connection, const std::string&
   return true;
 }
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-int16_t check_blanks(Object& self, const char* name, const std::string& text) {
-  if (!text.empty() && (is_blank(text.front()) || is_blank(text.back()))) {
-    return self.fail(status::kFailure, std::string(name) + " must not begin or end with a blank");
-  }
-  return status::kOk;
-}
-
 // The folder node that is to hold a node: 0 with `*parent` set, else a
 // refusal.
 int16_t holding_folder(Object& self, store::Connection& connection, const std::string& key,
@@ -173,13 +158,6 @@ int16_t named_node(Object& self, store::Connection& connection, Node* out) {
   return self.fail(status::kNoRow, "no node of the board hierarchy with " + named);
 }
 
-std::string segment(int64_t value) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text(kSegment, '0');
-  for (std::size_t i = kSegment; i-- > 0; value >>= 4) text[i] = kDigits[value & 0xF];
-  return text;
-}
-
 int16_t insert_node(Object& self, store::Connection& connection) {
   if (int16_t s = check_texts(self)) return s;
   const int64_t board = id_of(self, h::BoardId.id);
@@ -218,18 +196,9 @@ int16_t insert_node(Object& self, store::Connection& connection) {
       if ((s = holding_folder(self, connection, parent_key, &parent)) != status::kOk) return;
       level = parent->level + 1;
     }
-    if (parent_key.size() + kSegment > kLongestKey) {
-      s = self.fail(status::kFailure, "the hierarchy is too deep below \"" + parent_key +
-                                          "\": a key has at most " + std::to_string(kLongestKey) +
-                                          " characters");
+    if ((s = tree::child_key(self, connection, parent_key, kLongestKey, "hierarchy", &key)) !=
+        status::kOk)
       return;
-    }
-    const int64_t next = connection.next_sequence_value(self.def().outline().sequence);
-    if (next <= 0 || next > 0xFFFFFFFFLL) {
-      s = self.fail(status::kFailure, "the board hierarchy has used up its keys");
-      return;
-    }
-    key = parent_key + segment(next);
     store::StatementLease add = connection.prepare(
         "INSERT INTO zv_board_node (node_key, parent_key, node_level, board_id, folder_id) "
         "VALUES (?, ?, ?, ?, ?)");

@@ -17,5 +17,20 @@ const ClassDef& flute_class();
 const ClassDef& medium_class();
 const ClassDef& board_folder_class();
 const ClassDef& board_hierarchy_class();
+const ClassDef& server_class();
+const ClassDef& resource_class();
+const ClassDef& counter_class();
+const ClassDef& autonumber_class();
+const ClassDef& user_fields_class();
+const ClassDef& unit_type_class();
+const ClassDef& pred_user_fields_class();
+const ClassDef& pred_user_field_value_class();
+const ClassDef& hier_style_class();
+
+class Object;
+// A unit-type object with the unit type `id` as its current row, carrying
+// `from`'s Login and Connection, owned by the caller; null when it is not
+// stored (unit_type.cpp).
+Object* unit_type_object(Object& from, store::Connection& connection, int64_t id);
 
 }  // namespace zurav::control

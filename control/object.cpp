@@ -76,6 +76,7 @@ void Object::reset_data() {
   }
   touched_ = stamp_;
   error_text_.clear();
+  kept_.reset();
 }
 
 void Object::open_result(PackedRows rows) {

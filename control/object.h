@@ -3,6 +3,7 @@
 // generically (object.cpp); row actions are in rows.cpp.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -78,6 +79,10 @@ class Object : public IDispatch {
   // default one. Throws SiteError or store::StoreError.
   store::Connection& store_connection();
 
+  // What a class's own code keeps with the object until the next Reset (the
+  // values put in IPredUserFields.Values); empty for none.
+  std::any& kept() { return kept_; }
+
   std::string& error_text() { return error_text_; }
   // Sets the error text and answers `status`.
   int16_t fail(int16_t status, const std::string& text);
@@ -146,6 +151,7 @@ class Object : public IDispatch {
   IDispatch* login_ = nullptr;
   IDispatch* connection_ = nullptr;
   std::string error_text_;
+  std::any kept_;
 };
 
 }  // namespace zurav::control

@@ -32,6 +32,16 @@ const std::vector<Reference>& references() {
       // A medium is one paper (a board) on one flute.
       {"zv_medium", {"paper_id"}, "zv_board", {"id"}, nullptr},
       {"zv_medium", {"flute_id"}, "zv_flute", {"id"}, nullptr},
+      // A resource lives on a server.
+      {"zv_resource", {"server_id"}, "zv_server", {"id"}, nullptr},
+      // An autonumber rule belongs to a resource and draws on a counter.
+      {"zv_autonumber", {"resource_id"}, "zv_resource", {"id"}, nullptr},
+      {"zv_autonumber", {"counter_id"}, "zv_counter", {"id"}, nullptr},
+      // A user field may have a unit type and offer a predefined set.
+      {"zv_user_field", {"unit_type_id"}, "zv_unit_type", {"id"}, nullptr},
+      {"zv_user_field", {"predefined_set_id"}, "zv_pred_set", {"id"}, nullptr},
+      // The values of a predefined set may have a unit type.
+      {"zv_pred_set", {"unit_type_id"}, "zv_unit_type", {"id"}, nullptr},
   };
   return table;
 }

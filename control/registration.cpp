@@ -28,6 +28,15 @@ const Registered kClasses[] = {
     {&medium_class, &factory<medium_class>},
     {&board_folder_class, &factory<board_folder_class>},
     {&board_hierarchy_class, &factory<board_hierarchy_class>},
+    {&server_class, &factory<server_class>},
+    {&resource_class, &factory<resource_class>},
+    {&counter_class, &factory<counter_class>},
+    {&autonumber_class, &factory<autonumber_class>},
+    {&user_fields_class, &factory<user_fields_class>},
+    {&unit_type_class, &factory<unit_type_class>},
+    {&pred_user_fields_class, &factory<pred_user_fields_class>},
+    {&pred_user_field_value_class, &factory<pred_user_field_value_class>},
+    {&hier_style_class, &factory<hier_style_class>},
 };
 
 }  // namespace

@@ -253,6 +253,45 @@ int16_t check_texts(Object& self) {
   return status::kOk;
 }
 
+int16_t update_put_columns(Object& self, store::Connection& connection) {
+  if (int16_t s = check_key_blanks(self)) return s;
+  if (int16_t s = check_texts(self)) return s;
+  const ClassDef& def = self.def();
+  const RowSql& sql = def.sql(connection.dialect());
+  self.close_result();
+  std::string assignments;
+  std::vector<int> written;
+  for (int cell : def.column_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(cell));
+    if (m.key != Key::None || m.source != nullptr || !self.cell(cell).put) continue;
+    if (!assignments.empty()) assignments += ", ";
+    assignments += std::string(m.column) + " = ?";
+    if (m.folded != nullptr) assignments += std::string(", ") + m.folded + " = ?";
+    written.push_back(cell);
+  }
+  if (written.empty()) {
+    store::StatementLease exists = connection.prepare(sql.exists);
+    bind_key(*exists, 1, self);
+    if (exists->step()) return status::kOk;
+    return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+  }
+  // The WHERE of the class's own update: the SQL is the class table's alone.
+  const std::string where = sql.exists.substr(sql.exists.find(" WHERE "));
+  store::StatementLease change = connection.prepare("UPDATE " + std::string(def.outline().table) +
+                                                    " SET " + assignments + where);
+  int index = 1;
+  for (int cell : written) {
+    index = bind_written(*change, index, def.cell_member(static_cast<std::size_t>(cell)),
+                         self.cell(cell));
+  }
+  bind_key(*change, index, self);
+  change->step();
+  if (change->rows_changed() == 0) {
+    return self.fail(status::kNoRow, "no " + label(self) + " with " + describe_key(self));
+  }
+  return status::kOk;
+}
+
 int16_t run_generic_action(Object& self, store::Connection& connection, int16_t action) {
   if (self.def().outline().table != nullptr) {
     switch (action) {

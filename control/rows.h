@@ -16,6 +16,10 @@ int16_t run_row_action(Object& self, store::Connection& connection, int16_t acti
 // The generic row action alone (what a class's own form of 1-4 builds on);
 // -1 for an action that is not 1-4.
 int16_t run_generic_action(Object& self, store::Connection& connection, int16_t action);
+// Execute(2) of a class whose callers change some properties at a time:
+// writes only the non-key properties put since the last Reset to the row with
+// the key (11 when there is none); nothing else of the row changes.
+int16_t update_put_columns(Object& self, store::Connection& connection);
 // Every row of the class's table, in key order (the generic list).
 PackedRows select_all_rows(const Object& self, store::Connection& connection);
 

@@ -204,10 +204,106 @@ Migration version_3() {
   return m;
 }
 
+// The unit types every site has: numeric user fields are stored in the
+// metric unit, and a value shown in the imperial unit is the stored value
+// divided by the factor.
+struct UnitTypeSeed {
+  int id;
+  const char* name;
+  double factor;
+  double fuzz;
+  const char* metric_code;
+  const char* imperial_code;
+};
+constexpr UnitTypeSeed kUnitTypes[] = {
+    // Millimetres; 25.4 mm to the inch.
+    {1, "Length", 25.4, 0.001, "mm", "in"},
+    // Grams per square metre; 4.8824276 g/m2 to the pound per 1000 square feet.
+    {2, "Weight per area", 4.8824276, 0.01, "g/m2", "lb/msf"},
+    // Cost per square metre; 1000 square feet are 92.90304 square metres, so
+    // a cost per 1000 square feet is the cost per square metre times that.
+    {3, "Cost per area", 1.0 / 92.90304, 0.0001, "/m2", "/msf"},
+};
+
+void seed_unit_types(store::Connection& connection) {
+  for (const UnitTypeSeed& u : kUnitTypes) {
+    store::StatementLease add = connection.prepare(
+        "INSERT INTO zv_unit_type (id, name, factor, fuzz, metric_code, imperial_code) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
+    add->bind_int(1, u.id);
+    add->bind_text(2, u.name);
+    add->bind_double(3, u.factor);
+    add->bind_double(4, u.fuzz);
+    add->bind_text(5, u.metric_code);
+    add->bind_text(6, u.imperial_code);
+    add->step();
+  }
+}
+
+// The site configuration: file servers and the resources (document folders)
+// on them, counters and autonumber rules, unit types (seeded), user-field
+// definitions, predefined value sets with their values, and the
+// characteristic tree. A resource keeps, beside its path as given, the
+// normalised full path it is matched by (match_key, with the separator it
+// is compared by in match_sep), indexed so that finding the resource of a
+// path costs one lookup per component of the path.
+Migration version_4() {
+  Migration m;
+  m.version = 4;
+  m.description =
+      "site configuration: servers, resources, counters, autonumber rules, unit types, user "
+      "fields, predefined sets, characteristics";
+  m.tables.push_back(
+      TableDef{"zv_server", {int_key("id"), text("name"), text("path")}, {"id"}, {}});
+  m.tables.push_back(TableDef{
+      "zv_resource",
+      {int_key("id"), text("name"), text("rel_path"), int_key("server_id"), int_value("active"),
+       int_value("master"), int_value("inherit_autonum"), text("match_key"), text("match_sep")},
+      {"id"},
+      {IndexDef{"zv_resource_server_ix", {"server_id"}, false, false},
+       IndexDef{"zv_resource_match_ix", {"match_key"}, false, false}}});
+  m.tables.push_back(
+      TableDef{"zv_counter", {int_key("id"), text("name"), int_value("value")}, {"id"}, {}});
+  m.tables.push_back(TableDef{"zv_autonumber",
+                              {int_key("resource_id"), int_key("file_type"),
+                               int_value("counter_id"), text("prefix"),
+                               int_value("counter_length"), text("suffix")},
+                              {"resource_id", "file_type"},
+                              {IndexDef{"zv_autonumber_counter_ix", {"counter_id"}, false, false}}});
+  m.tables.push_back(TableDef{"zv_unit_type",
+                              {int_key("id"), text("name"), real_value("factor"),
+                               real_value("fuzz"), text("metric_code"), text("imperial_code")},
+                              {"id"},
+                              {}});
+  m.tables.push_back(TableDef{
+      "zv_user_field",
+      {int_key("field_type"), int_key("id"), text("description"), text("default_expression"),
+       int_value("standard"), int_value("predefined_set_id"), int_value("unit_type_id")},
+      {"field_type", "id"},
+      {IndexDef{"zv_user_field_set_ix", {"predefined_set_id"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_pred_set", {int_key("id"), text("name"), int_value("unit_type_id")}, {"id"}, {}});
+  m.tables.push_back(TableDef{"zv_pred_value",
+                              {int_key("id"), int_key("set_id"), text("value")},
+                              {"id"},
+                              {IndexDef{"zv_pred_value_set_ix", {"set_id"}, false, false}}});
+  m.tables.push_back(TableDef{"zv_characteristic",
+                              {text("node_key"), text("parent_key"), int_key("node_level"),
+                               text("code"), text("description")},
+                              {"node_key"},
+                              {IndexDef{"zv_characteristic_parent_ix", {"parent_key"}, false, false},
+                               IndexDef{"zv_characteristic_code_ix", {"code"}, false, false}}});
+  m.sequences = {"zv_server_id",   "zv_resource_id",   "zv_counter_id",
+                 "zv_pred_set_id", "zv_pred_value_id", "zv_characteristic_id"};
+  m.fill = &seed_unit_types;
+  return m;
+}
+
 }  // namespace
 
 const std::vector<store::Migration>& migrations() {
-  static const std::vector<store::Migration> list{version_1(), version_2(), version_3()};
+  static const std::vector<store::Migration> list{version_1(), version_2(), version_3(),
+                                                  version_4()};
   return list;
 }
 

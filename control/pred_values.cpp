@@ -1,0 +1,189 @@
+// IPredUserFields.Values: reading the value objects of a put array, and
+// answering a set's values as new value objects.
+#include "pred_values.h"
+
+#include "classes.h"
+#include "contract/classes/pred_user_field_value.h"
+#include "contract/classes/pred_user_fields.h"
+#include "status.h"
+#include "utf.h"
+
+namespace zurav::control {
+namespace {
+
+namespace v = contract::pred_user_field_value;
+
+// The array of a Values argument: objects or variants holding objects,
+// directly or by reference. Null with S_OK for an empty or null argument.
+HRESULT values_array(const VARIANT& a, SAFEARRAY** out) {
+  *out = nullptr;
+  const VARIANT* value = &a;
+  if (a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr) value = a.pvarVal;
+  VARTYPE vt = value->vt;
+  SAFEARRAY* array = nullptr;
+  if ((vt & VT_BYREF) != 0) {
+    if (value->pparray == nullptr) return DISP_E_TYPEMISMATCH;
+    array = *value->pparray;
+    vt = static_cast<VARTYPE>(vt & ~VT_BYREF);
+  } else {
+    array = value->parray;
+  }
+  if (vt == VT_EMPTY || vt == VT_NULL) return S_OK;
+  if (vt != (VT_ARRAY | VT_DISPATCH) && vt != (VT_ARRAY | VT_VARIANT)) return DISP_E_TYPEMISMATCH;
+  if (array == nullptr) return S_OK;
+  if (array->cDims != 1) return DISP_E_TYPEMISMATCH;
+  *out = array;
+  return S_OK;
+}
+
+// The object of element `i`: a new reference in `*object` (null for a null
+// element).
+HRESULT element_object(SAFEARRAY* array, int32_t i, IDispatch** object) {
+  *object = nullptr;
+  if (array->vt == VT_DISPATCH) return SafeArrayGetElement(array, &i, object);
+  VARIANT element;
+  VariantInit(&element);
+  HRESULT hr = SafeArrayGetElement(array, &i, &element);
+  if (FAILED(hr)) return hr;
+  if (element.vt == VT_DISPATCH) {
+    *object = element.pdispVal;
+    VariantInit(&element);
+  } else if (element.vt != VT_EMPTY && element.vt != VT_NULL) {
+    hr = DISP_E_TYPEMISMATCH;
+  }
+  VariantClear(&element);
+  return hr;
+}
+
+// ID and Value of a value object, read through its members.
+HRESULT read_value(IDispatch* object, PredValue* out) {
+  DISPPARAMS none{nullptr, 0};
+  VARIANT got;
+  VariantInit(&got);
+  HRESULT hr = object->Invoke(v::Id.id, DISPATCH_PROPERTYGET, &none, &got);
+  if (SUCCEEDED(hr)) {
+    VARIANT number;
+    hr = coerce(got, VT_I4, &number);
+    if (SUCCEEDED(hr)) out->id = number.lVal;
+  }
+  VariantClear(&got);
+  if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
+  hr = object->Invoke(v::Value.id, DISPATCH_PROPERTYGET, &none, &got);
+  if (SUCCEEDED(hr) && got.vt == VT_BSTR) {
+    out->text = utf8_from_bstr(got.bstrVal);
+  } else if (SUCCEEDED(hr) && got.vt != VT_EMPTY) {
+    hr = DISP_E_TYPEMISMATCH;
+  }
+  VariantClear(&got);
+  return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
+}
+
+HRESULT put_values(Object& self, Call& call) {
+  if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
+  SAFEARRAY* array = nullptr;
+  if (HRESULT hr = values_array(call.arg(0), &array); FAILED(hr)) return hr;
+  std::vector<PredValue> values;
+  if (array != nullptr) {
+    const int32_t low = array->rgsabound[0].lLbound;
+    const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
+    for (int32_t i = low; i < low + count; ++i) {
+      IDispatch* object = nullptr;
+      if (FAILED(element_object(array, i, &object))) return DISP_E_TYPEMISMATCH;
+      if (object == nullptr) continue;
+      PredValue value;
+      const HRESULT hr = read_value(object, &value);
+      object->Release();
+      if (FAILED(hr)) return hr;
+      values.push_back(std::move(value));
+    }
+  }
+  self.kept() = std::move(values);
+  return S_OK;
+}
+
+// The stored values of set `set`, in order.
+std::vector<PredValue> stored_values(store::Connection& connection, int64_t set) {
+  std::vector<PredValue> values;
+  store::StatementLease read =
+      connection.prepare("SELECT id, value FROM zv_pred_value WHERE set_id = ? ORDER BY id");
+  read->bind_int(1, set);
+  while (read->step()) values.push_back(PredValue{read->column_int(0), read->column_text(1)});
+  return values;
+}
+
+// A new array of new value objects.
+SAFEARRAY* value_objects(const std::vector<PredValue>& values) {
+  SAFEARRAY* array =
+      SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<uint32_t>(values.size()));
+  if (array == nullptr) return nullptr;
+  const ClassDef& def = pred_user_field_value_class();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    Object* object = make_object(def);
+    object->cell_by_id(v::Id.id).number = values[i].id;
+    object->cell_by_id(v::Value.id).text = values[i].text;
+    const int32_t index = static_cast<int32_t>(i);
+    const HRESULT hr = SafeArrayPutElement(array, &index, static_cast<IDispatch*>(object));
+    object->Release();  // the array holds its own reference
+    if (FAILED(hr)) {
+      SafeArrayDestroy(array);
+      return nullptr;
+    }
+  }
+  return array;
+}
+
+HRESULT get_values(Object& self, Call& call) {
+  self.error_text().clear();
+  std::vector<PredValue> values;
+  if (const std::vector<PredValue>* put = kept_values(self)) {
+    values = *put;
+  } else {
+    if (!self.logged_in()) {
+      self.fail(status::kFailure, "not logged in");
+      return S_OK;  // VT_EMPTY
+    }
+    const int64_t set = self.cell_by_id(contract::pred_user_fields::Id.id).number;
+    const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
+      values = stored_values(connection, set);
+      return status::kOk;
+    });
+    if (s != status::kOk) return S_OK;
+  }
+  SAFEARRAY* array = value_objects(values);
+  if (array == nullptr) return E_OUTOFMEMORY;
+  VARIANT answer;
+  VariantInit(&answer);
+  answer.vt = VT_ARRAY | VT_DISPATCH;
+  answer.parray = array;
+  set_result(call, answer);
+  return S_OK;
+}
+
+}  // namespace
+
+const std::vector<PredValue>* kept_values(Object& self) {
+  return std::any_cast<std::vector<PredValue>>(&self.kept());
+}
+
+int16_t check_values(Object& self, const std::vector<PredValue>& values) {
+  const std::size_t most = static_cast<std::size_t>(v::Value.capacity) - 1;
+  for (const PredValue& value : values) {
+    if (value.text.find('\0') != std::string::npos) {
+      return self.fail(status::kFailure, "a value holds a NUL character, which cannot be stored");
+    }
+    const std::size_t length = utf8_length(value.text);
+    if (length > most) {
+      return self.fail(status::kFailure, "a value is longer than " + std::to_string(most) +
+                                             " characters (" + std::to_string(length) + ")");
+    }
+  }
+  return status::kOk;
+}
+
+HRESULT set_values(Object& self, Call& call) {
+  if ((call.flags & DISPATCH_PROPERTYPUT) != 0) return put_values(self, call);
+  if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
+  return get_values(self, call);
+}
+
+}  // namespace zurav::control

@@ -1,0 +1,150 @@
+// IResource.VerifyResource: which resource holds a path. The known records
+// the library passes (its cache of resources, raw ResourceDBEnt bytes) are
+// matched first; then the store, by the resources' match keys.
+#include <cstring>
+#include <optional>
+
+#include "contract/classes/resource.h"
+#include "resource.h"
+#include "resource_paths.h"
+#include "status.h"
+
+namespace zurav::control {
+namespace {
+
+namespace c = contract::resource;
+namespace k = contract::resource::known;
+
+// A resource as the library's record holds it.
+struct Known {
+  int32_t id = 0, server_id = 0, master = 0, active = 0, inherit = 0;
+  std::string name, rel_path, server_name, server_path;
+};
+
+int32_t int_at(const uint8_t* bytes, int at) {
+  int32_t value;
+  std::memcpy(&value, bytes + at, sizeof value);
+  return value;
+}
+
+// The text of a field of `size` bytes, up to its terminator (or the
+// field's end, for a record that lacks one).
+std::string text_at(const uint8_t* bytes, int at, int size) {
+  const char* field = reinterpret_cast<const char*>(bytes + at);
+  return std::string(field, strnlen(field, static_cast<std::size_t>(size)));
+}
+
+// A record of the known array: a byte array of one resource record.
+std::optional<Known> known_record(const VARIANT& element) {
+  if (element.vt != (VT_ARRAY | VT_UI1) || element.parray == nullptr) return std::nullopt;
+  SAFEARRAY* bytes = element.parray;
+  if (bytes->cDims != 1 || bytes->rgsabound[0].cElements != k::kRecordBytes) return std::nullopt;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(bytes, &data)) || data == nullptr) return std::nullopt;
+  const uint8_t* b = static_cast<const uint8_t*>(data);
+  std::optional<Known> record;
+  if (int_at(b, k::kEntityKind) == 10 && int_at(b, k::kId) > 0) {
+    record = Known{int_at(b, k::kId),
+                   int_at(b, k::kServerId),
+                   int_at(b, k::kMaster),
+                   int_at(b, k::kActive),
+                   int_at(b, k::kInheritAutonum),
+                   text_at(b, k::kName, k::kRelPath - k::kName),
+                   text_at(b, k::kRelPath, k::kPath - k::kRelPath),
+                   text_at(b, k::kServerName, k::kServerPath - k::kServerName),
+                   text_at(b, k::kServerPath, k::kServerPathBytes)};
+  }
+  SafeArrayUnaccessData(bytes);
+  return record;
+}
+
+// The array of the known argument: VT_ARRAY | VT_VARIANT, directly or by
+// reference; null for none (empty, or not such an array).
+SAFEARRAY* known_array(const VARIANT& a) {
+  const VARIANT* v = &a;
+  if (a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr) v = a.pvarVal;
+  if (v->vt == (VT_ARRAY | VT_VARIANT)) return v->parray;
+  if (v->vt == (VT_BYREF | VT_ARRAY | VT_VARIANT) && v->pparray != nullptr) return *v->pparray;
+  return nullptr;
+}
+
+// The known record with the longest full path holding `path`.
+std::optional<Known> match_known(SAFEARRAY* array, const std::string& path, bool active_only) {
+  std::optional<Known> best;
+  std::size_t best_length = 0;
+  if (array == nullptr || array->cDims != 1) return best;
+  const int32_t low = array->rgsabound[0].lLbound;
+  const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
+  for (int32_t i = low; i < low + count; ++i) {
+    VARIANT element;
+    VariantInit(&element);
+    if (FAILED(SafeArrayGetElement(array, &i, &element))) continue;
+    std::optional<Known> record = known_record(element);
+    VariantClear(&element);
+    if (!record || (active_only && record->active == 0)) continue;
+    char sep = '/';
+    const std::string key = resource_paths::match_key(record->server_path, record->rel_path, &sep);
+    if (key.size() <= best_length) continue;
+    if (resource_paths::holds(key, resource_paths::normalise(path, sep), sep)) {
+      best_length = key.size();
+      best = std::move(record);
+    }
+  }
+  return best;
+}
+
+// The known record as the object's current row.
+void answer_known(Object& self, const Known& r) {
+  const ClassDef& def = self.def();
+  std::vector<Cell> row(def.column_cells().size());
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(def.column_cells()[i]));
+    Cell& cell = row[i];
+    if (m.id == c::Id.id) cell.number = r.id;
+    else if (m.id == c::Name.id) cell.text = r.name;
+    else if (m.id == c::RelPath.id) cell.text = r.rel_path;
+    else if (m.id == c::ServerId.id) cell.number = r.server_id;
+    else if (m.id == c::Active.id) cell.number = static_cast<int16_t>(r.active);
+    else if (m.id == c::Master.id) cell.number = static_cast<int16_t>(r.master);
+    else if (m.id == c::InheritAutonum.id) cell.number = static_cast<int16_t>(r.inherit);
+    else if (m.id == c::ServerName.id) cell.text = r.server_name;
+    else if (m.id == c::ServerPath.id) cell.text = r.server_path;
+  }
+  PackedRows rows;
+  rows.append(row, def);
+  self.open_result(std::move(rows));
+}
+
+}  // namespace
+
+HRESULT verify_resource(Object& self, Call& call) {
+  std::string path;
+  int16_t flag = 0;
+  if (HRESULT hr = arg_text(call, 0, &path); FAILED(hr)) return hr;
+  if (HRESULT hr = arg_i2(call, 1, &flag); FAILED(hr)) return hr;
+  // The out argument must be there before anything is looked up.
+  if (HRESULT hr = out_i4(call, 3, 0); FAILED(hr)) return hr;
+  self.error_text().clear();
+  if (!self.logged_in()) {
+    self.fail(status::kFailure, "not logged in");
+    return out_i4(call, 3, -1);
+  }
+  const bool active_only = flag != 0;
+  if (std::optional<Known> known = match_known(known_array(call.arg(2)), path, active_only)) {
+    answer_known(self, *known);
+    self.close_result();
+    return out_i4(call, 3, known->id);
+  }
+  int64_t id = 0;
+  const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
+    id = resource_paths::find_resource(connection, path, active_only);
+    // A resource deleted between the lookup and the read is not found.
+    if (id > 0 && !load_resource(self, connection, id)) id = 0;
+    if (id > 0) self.close_result();
+    return status::kOk;
+  });
+  if (s != status::kOk) return out_i4(call, 3, -1);
+  return out_i4(call, 3, static_cast<int32_t>(id));
+}
+
+}  // namespace zurav::control
