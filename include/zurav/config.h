@@ -21,9 +21,12 @@
 // release them with the matching DB_Free...EntList. A predefined set owns the
 // value records in its `values`.
 //
-// The record functions never throw, except the New functions, which throw
-// std::bad_alloc when memory runs out; given a null record they do nothing
-// (DB_ResourceInList and DB_FindUserField answer false / 0). Copy functions
+// The record functions never throw, except that those which allocate (the
+// New functions, DB_CopyPredUserfieldSetEnt, DB_CopyUserFieldDataEntList,
+// DB_CopyResourceEntList) throw std::bad_alloc when memory runs out; a copy
+// then leaves its destination as it was (a value list copy: a null head),
+// nothing half-made. Given a null record they do
+// nothing (DB_ResourceInList and DB_FindUserField answer false / 0). Copy functions
 // take the source first, except DB_CopyResourceEntList (destination first).
 //
 // The operations throw CDBCException: with the status of the database

@@ -100,6 +100,12 @@ void register_caches() {
   (void)registered;
 }
 
+namespace {
+// Registered when the library is loaded: the user-field refresh reloads the
+// maps even when nothing was cached before it.
+[[maybe_unused]] const bool kRegisteredAtLoad = (register_caches(), true);
+}  // namespace
+
 // ---------------------------------------------------------------------------
 namespace user_field_cache {
 

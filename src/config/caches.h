@@ -32,8 +32,9 @@
 //
 // The flush and refresh routines are registered with cache/cache.h for
 // entities 3 (user fields), 4 (characteristics) and 10 (resources), and the
-// release of all three caches for unload, with the first entry any of these
-// caches receives. They never throw.
+// release of all three caches for unload, when the library is loaded (the
+// user-field refresh reloads its maps even when they hold nothing). They
+// never throw.
 #pragma once
 
 #include <cstddef>
@@ -241,8 +242,8 @@ void refresh_resources(bool reload);
 // Releases all three caches, whatever the flags (registered for unload).
 void release_all_caches();
 
-// Registers the routines and the release with cache/cache.h, once; called by
-// every cache step that makes a cache hold something.
+// Registers the routines and the release with cache/cache.h, once; called at
+// load and by every cache step that makes a cache hold something.
 void register_caches();
 
 }  // namespace zurav::config

@@ -152,11 +152,11 @@ bool ResourceDBCache::Update(ResourceDBEnt* rec) {
   OwnedResource* found = by_id_.find(rec->id);
   if (found == nullptr) return false;
   ResourceDBEnt* cached = found->get();
-  std::string name = name_of(*rec);
   drop_array();
   unfile_name(cached);
   DB_CopyResourceEnt(rec, cached);
-  by_name_.emplace(std::move(name), cached);
+  // Filed under the name as the copy holds it (cut to its field).
+  by_name_.emplace(name_of(*cached), cached);
   return true;
 }
 

@@ -1,0 +1,160 @@
+// The fixture of the configuration cache tests: fake list operations that
+// serve fixed resources, user fields and characteristics and can be told to
+// fail, installed as the caches' loaders, and every configuration cache and
+// flag reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cache/cache.h"
+#include "config/caches.h"
+#include "zurav/cache.h"
+
+namespace zurav::config::cache_test {
+
+struct FakeSite {
+  std::vector<ResourceDBEnt> resources;
+  std::vector<UserFieldDBEnt> user_fields;  // of every type, in "database" order
+  std::vector<CharacteristicDBEnt> characteristics;
+  int resource_loads = 0;
+  int user_field_loads = 0;
+  int characteristic_loads = 0;
+  bool fail = false;  // every loader hands over one record, then throws
+};
+
+inline FakeSite& fake() {
+  static FakeSite f;
+  return f;
+}
+
+[[noreturn]] inline void fail_load(const char* entity) {
+  CDBCException e{};
+  std::strcpy(e.entity, entity);
+  e.status = 4;
+  std::strcpy(e.context, "object->Next()");
+  std::strcpy(e.message, "the list broke off");
+  throw e;
+}
+
+inline void load_resources(std::vector<ResourceDBEnt*>& list) {
+  ++fake().resource_loads;
+  for (ResourceDBEnt& r : fake().resources) {
+    ResourceDBEnt* made = nullptr;
+    DB_NewResourceEnt(made);
+    list.push_back(made);
+    DB_CopyResourceEnt(&r, made);
+    if (fake().fail) fail_load("Resource");
+  }
+  if (fake().fail) fail_load("Resource");
+}
+
+inline void load_user_fields(int32_t type, UserFieldDBEnt** head) {
+  ++fake().user_field_loads;
+  UserFieldDBEnt** tail = head;
+  for (UserFieldDBEnt& f : fake().user_fields) {
+    if (f.type != type) continue;
+    DB_NewUserFieldEnt(tail);
+    DB_CopyUserFieldEnt(&f, *tail);
+    tail = &(*tail)->next;
+    if (fake().fail) fail_load("UserFields");
+  }
+  if (fake().fail) fail_load("UserFields");
+}
+
+inline void load_characteristics(std::vector<CharacteristicDBEnt*>& list) {
+  ++fake().characteristic_loads;
+  for (CharacteristicDBEnt& c : fake().characteristics) {
+    CharacteristicDBEnt* made = nullptr;
+    DB_NewCharacteristicEnt(made);
+    list.push_back(made);
+    DB_CopyCharacteristicEnt(&c, made);
+    if (fake().fail) fail_load("HierStyle");
+  }
+  if (fake().fail) fail_load("HierStyle");
+}
+
+inline ResourceDBEnt resource(int32_t id, const char* name, int32_t active = 1) {
+  ResourceDBEnt r;
+  DB_InitResourceEnt(&r);
+  r.id = id;
+  std::snprintf(r.name, sizeof r.name, "%s", name);
+  std::snprintf(r.path, sizeof r.path, "\\\\fs\\%s", name);
+  r.active = active;
+  return r;
+}
+
+inline UserFieldDBEnt user_field(int32_t type, int32_t id, const char* description = "") {
+  UserFieldDBEnt f;
+  DB_InitUserFieldEnt(&f);
+  f.type = type;
+  f.id = id;
+  std::snprintf(f.description, sizeof f.description, "%s", description);
+  return f;
+}
+
+inline CharacteristicDBEnt characteristic(const char* key, const char* code) {
+  CharacteristicDBEnt c;
+  DB_InitCharacteristicEnt(&c);
+  std::snprintf(c.node.key, sizeof c.node.key, "%s", key);
+  std::snprintf(c.code, sizeof c.code, "%s", code);
+  return c;
+}
+
+// The ids of a list, in its order; the list is released.
+inline std::vector<int32_t> take_ids(std::vector<ResourceDBEnt*>& list) {
+  std::vector<int32_t> ids;
+  for (const ResourceDBEnt* r : list) ids.push_back(r->id);
+  DB_FreeResourceEntList(list);
+  return ids;
+}
+
+inline std::vector<int32_t> take_ids(UserFieldDBEnt* head) {
+  std::vector<int32_t> ids;
+  for (const UserFieldDBEnt* f = head; f != nullptr; f = f->next) ids.push_back(f->id);
+  DB_FreeUserFieldEntList(head);
+  return ids;
+}
+
+inline bool no_config_cache_holds_anything() {
+  return ResourceDBCache::instance().IsEmpty() && characteristic_cache::empty() &&
+         user_field_cache::empty(1) && user_field_cache::empty(2) && user_field_cache::empty(3);
+}
+
+inline bool set_cache(int mode, int entity) {
+  return DB_SetCache(static_cast<dbCache>(mode), static_cast<dbEntityCache>(entity));
+}
+
+class ConfigCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    release_all_caches();
+    cache::clear_flags();
+    fake() = FakeSite{};
+    CacheLoaders loaders;
+    loaders.all_resources = &load_resources;
+    loaders.all_user_fields = &load_user_fields;
+    loaders.all_characteristics = &load_characteristics;
+    set_cache_loaders(loaders);
+  }
+  void TearDown() override {
+    release_all_caches();
+    cache::clear_flags();
+    set_cache_loaders(CacheLoaders{});
+  }
+
+  ResourceDBCache& resources() { return ResourceDBCache::instance(); }
+
+  // Loads the resource cache from `list` (copies), as the list operation does.
+  bool load(std::vector<ResourceDBEnt> list) {
+    std::vector<ResourceDBEnt*> pointers;
+    for (ResourceDBEnt& r : list) pointers.push_back(&r);
+    return resources().Load(pointers);
+  }
+};
+
+}  // namespace zurav::config::cache_test
