@@ -51,14 +51,6 @@ constexpr DISPID kLinerIds[] = {bd::Liner1.id,  bd::Liner2.id, bd::Liner3A.id,
 constexpr DISPID kMediumSlotIds[] = {bd::Medium1.id, bd::Medium2.id, bd::Medium3.id,
                                      bd::Medium4.id};
 
-inline VARIANT R8(double v) {
-  VARIANT a;
-  VariantInit(&a);
-  a.vt = VT_R8;
-  a.dblVal = v;
-  return a;
-}
-
 // A node as IHierarchicalBoard answers it.
 struct NodeRow {
   std::string key, parent;

@@ -25,6 +25,7 @@ constexpr const char* kPerson = contract::person::kClass.clsid;
 // Argument builders. The argument list owns what they make.
 inline VARIANT I2(int16_t v) { VARIANT a; VariantInit(&a); a.vt = VT_I2; a.iVal = v; return a; }
 inline VARIANT I4(int32_t v) { VARIANT a; VariantInit(&a); a.vt = VT_I4; a.lVal = v; return a; }
+inline VARIANT R8(double v) { VARIANT a; VariantInit(&a); a.vt = VT_R8; a.dblVal = v; return a; }
 inline VARIANT Text(const std::string& utf8) {
   VARIANT a; VariantInit(&a); a.vt = VT_BSTR; a.bstrVal = bstr_from_utf8(utf8); return a;
 }

@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "classes.h"
+#include "references.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -128,7 +129,7 @@ int16_t delete_node(Object& self, store::Connection& connection, bool alone) {
         connection.prepare("DELETE FROM zv_characteristic WHERE substr(node_key, 1, ?) = ?");
     drop->bind_int(1, static_cast<int64_t>(key.size()));
     drop->bind_text(2, key);
-    drop->step();
+    step_on(*drop, "zv_characteristic");
   });
   if (s != status::kOk) return s;
   if (alone) {

@@ -20,6 +20,7 @@
 #include "classes.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "pred_values.h"
+#include "references.h"
 #include "rows.h"
 #include "status.h"
 #include "store/transaction_guard.h"
@@ -49,14 +50,14 @@ void add_values(store::Connection& connection, int64_t set, const std::vector<Pr
     add->bind_int(1, connection.next_sequence_value("zv_pred_value_id"));
     add->bind_int(2, set);
     add->bind_text(3, v.text);
-    add->step();
+    step_on(*add, "zv_pred_value");
   }
 }
 
 void drop_values(store::Connection& connection, int64_t set) {
   store::StatementLease drop = connection.prepare("DELETE FROM zv_pred_value WHERE set_id = ?");
   drop->bind_int(1, set);
-  drop->step();
+  step_on(*drop, "zv_pred_value");
 }
 
 int16_t insert_set(Object& self, store::Connection& connection, const std::vector<PredValue>& values) {

@@ -1,6 +1,8 @@
 // Matching paths with resources (resource_paths.h).
 #include "resource_paths.h"
 
+#include "references.h"
+
 namespace zurav::control::resource_paths {
 namespace {
 
@@ -96,7 +98,7 @@ void refresh_match_keys(store::Connection& connection, const char* column, int64
     write->bind_text(1, row.key);
     write->bind_text(2, std::string(1, row.sep));
     write->bind_int(3, row.id);
-    write->step();
+    step_on(*write, "zv_resource");
   }
 }
 
