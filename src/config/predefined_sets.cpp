@@ -10,6 +10,7 @@
 #include "config/value_conversion.h"
 #include "contract/classes/pred_user_fields.h"
 #include "zurav/config.h"
+#include "zurav/transaction.h"
 
 namespace {
 
@@ -137,11 +138,17 @@ struct SetGuard {
   PredUserfieldSetDBEnt* release() { return std::exchange(set, nullptr); }
 };
 
+// Reset, Login, and the transaction handle into Connection when one is given.
+void begin_in(frame::Operation& op, IDispatch* transaction) {
+  frame::begin(op);
+  if (transaction != nullptr) op.object().put_object(ps::Connection.id, transaction);
+}
+
 // The select of one set by id through `login` (null: a login of its own);
 // the set is read into `set` (its values replaced) only when found.
-bool select_set(IDispatch* login, PredUserfieldSetDBEnt* set) {
+bool select_set(IDispatch* login, IDispatch* transaction, PredUserfieldSetDBEnt* set) {
   frame::Operation op(kPredSet.cls, login);
-  frame::begin(op);
+  begin_in(op, transaction);
   frame::write_record(op, set, kPredSet.key);
   if (op.execute_checked(frame::ACTION_SELECT, kPredSet.context.select) == frame::STATUS_NO_ROW) {
     op.reset();
@@ -160,10 +167,10 @@ bool select_set(IDispatch* login, PredUserfieldSetDBEnt* set) {
 }
 
 // Puts the set's id and its value array, then runs `action`.
-void values_action(IDispatch* login, PredUserfieldSetDBEnt* set, bool with_ids, int16_t action,
-                   const char* context, bool no_row_fails) {
+void values_action(IDispatch* login, IDispatch* transaction, PredUserfieldSetDBEnt* set,
+                   bool with_ids, int16_t action, const char* context, bool no_row_fails) {
   frame::Operation op(kPredSet.cls, login);
-  frame::begin(op);
+  begin_in(op, transaction);
   frame::write_record(op, set, kPredSet.key);
   put_values(op, set, with_ids);
   op.execute_checked(action, context, no_row_fails);
@@ -174,7 +181,7 @@ void values_action(IDispatch* login, PredUserfieldSetDBEnt* set, bool with_ids, 
 
 unsigned char DB_GetPredUserfieldSet(PredUserfieldSetDBEnt* set) {
   config::require(set, kEntity, "DB_GetPredUserfieldSet", "the predefined set record");
-  return select_set(nullptr, set) ? 1 : 0;
+  return select_set(nullptr, nullptr, set) ? 1 : 0;
 }
 
 void DB_GetAllPredUserfieldSets(unsigned char metric, UserFieldDBEnt* fields,
@@ -222,13 +229,13 @@ void DB_AddNewPredUserfieldSet(PredUserfieldSetDBEnt* set) {
 void DB_AddNewPredUserfieldSetValues(IDispatch* login, PredUserfieldSetDBEnt* set) {
   config::require(set, kEntity, "DB_AddNewPredUserfieldSetValues", "the predefined set record");
   require_values(set, "DB_AddNewPredUserfieldSetValues");
-  values_action(login, set, false, frame::ACTION_INSERT, kPredSet.context.insert, false);
+  values_action(login, nullptr, set, false, frame::ACTION_INSERT, kPredSet.context.insert, false);
 }
 
 void DB_DeletePredUserfieldSetValues(IDispatch* login, PredUserfieldSetDBEnt* set) {
   config::require(set, kEntity, "DB_DeletePredUserfieldSetValues", "the predefined set record");
   require_values(set, "DB_DeletePredUserfieldSetValues");
-  values_action(login, set, true, frame::ACTION_DELETE, kPredSet.context.remove, true);
+  values_action(login, nullptr, set, true, frame::ACTION_DELETE, kPredSet.context.remove, true);
 }
 
 void DB_DeletePredUserfieldSet(PredUserfieldSetDBEnt* set) {
@@ -244,24 +251,38 @@ void DB_SetPredUserfieldSet(PredUserfieldSetDBEnt* set) {
   config::require(set, kEntity, "DB_SetPredUserfieldSet", "the predefined set record");
   require_values(set, "DB_SetPredUserfieldSet");
   automation::Ref login = frame::make_login();
-  {
-    // The stored values make way for the caller's.
-    PredUserfieldSetDBEnt stored{};
-    DB_InitPredUserfieldSetEnt(&stored);
-    stored.id = set->id;
-    struct Drop {
-      PredUserfieldSetDBEnt* s;
-      ~Drop() { drop_values(s); }
-    } drop{&stored};
-    if (select_set(login.get(), &stored) && !stored.values.empty()) {
-      DB_DeletePredUserfieldSetValues(login.get(), &stored);
+  // The stored values make way for the caller's, then the name changes, in
+  // one transaction: a failing step leaves the set with its old values.
+  IDispatch* transaction = DBC_StartTransaction();
+  try {
+    {
+      PredUserfieldSetDBEnt stored{};
+      DB_InitPredUserfieldSetEnt(&stored);
+      stored.id = set->id;
+      struct Drop {
+        PredUserfieldSetDBEnt* s;
+        ~Drop() { drop_values(s); }
+      } drop{&stored};
+      if (select_set(login.get(), transaction, &stored) && !stored.values.empty()) {
+        values_action(login.get(), transaction, &stored, true, frame::ACTION_DELETE,
+                      kPredSet.context.remove, true);
+      }
     }
+    values_action(login.get(), transaction, set, false, frame::ACTION_INSERT,
+                  kPredSet.context.insert, false);
+    frame::Operation op(kPredSet.cls, login.get());
+    begin_in(op, transaction);
+    frame::write_record(op, set, kPredSet.key);
+    frame::write_record(op, set, config::kPredSetName);
+    op.execute_checked(frame::ACTION_UPDATE, kPredSet.context.update, true);
+    op.reset();
+  } catch (const CDBCException& failed) {
+    const CDBCException record = failed;
+    DBC_RollbackTransaction(transaction);
+    throw record;
+  } catch (...) {
+    DBC_RollbackTransaction(transaction);
+    throw;
   }
-  DB_AddNewPredUserfieldSetValues(login.get(), set);
-  frame::Operation op(kPredSet.cls, login.get());
-  frame::begin(op);
-  frame::write_record(op, set, kPredSet.key);
-  frame::write_record(op, set, config::kPredSetName);
-  op.execute_checked(frame::ACTION_UPDATE, kPredSet.context.update, true);
-  op.reset();
+  DBC_CommitTransaction(transaction);
 }

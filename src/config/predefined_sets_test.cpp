@@ -143,6 +143,28 @@ TEST_P(PredSetOps, AnUpdateReplacesTheStoredValues) {
   ASSERT_EQ(DB_GetPredUserfieldSet(again.set), 1);
   EXPECT_EQ(texts_of(again.set), std::vector<std::string>{"One"});
 
+  // A failing step of the update leaves the stored set as it was.
+  OwnedSet failing;
+  failing->id = empty->id;
+  CT_SET(failing->name, "Failing");
+  failing.add_value("Two");
+  failing.add_value("Three");
+  for (int16_t action : {frame::ACTION_UPDATE, frame::ACTION_INSERT}) {
+    SCOPED_TRACE(action);
+    control_testing::fail_execute(kClsid, action, 5, "store down");
+    expect_throws([&] { DB_SetPredUserfieldSet(failing.set); },
+                  {"PreUserFields", 5,
+                   action == frame::ACTION_UPDATE ? "predUserfieldCtrl->Execute(ACTION_UPDATE)"
+                                                  : "predUserfieldCtrl->Execute(ACTION_INSERT)",
+                   "store down"});
+    control_testing::clear();
+    OwnedSet kept;
+    kept->id = empty->id;
+    ASSERT_EQ(DB_GetPredUserfieldSet(kept.set), 1);
+    EXPECT_STREQ(kept->name, "Filled");
+    EXPECT_EQ(texts_of(kept.set), std::vector<std::string>{"One"});
+  }
+
   DB_DeletePredUserfieldSet(set.set);
   OwnedSet gone;
   gone->id = set->id;
