@@ -7,6 +7,8 @@
 //    of 1,000 resources, against the raw indexed lookup of the same path (one
 //    prepared select of the resource match key per prefix of the path,
 //    longest first, as a fair engine finds the resource that holds a path);
+//  - the same with the resource cache filled (the control matches the
+//    cached records it is handed first);
 //  - the same on a site of 10,000 resources, and there with a path twelve
 //    components deeper: the cost follows the depth of the path, not the
 //    number of resources.
@@ -191,6 +193,27 @@ void verify_bench(benchmark::State& state, int count, int depth) {
   }
 }
 
+// With the resource cache filled, the lookup hands the control the cached
+// records (by reference) and the control matches them first.
+void BM_DB_VerifyResource_1000_cached(benchmark::State& state) {
+  Site& s = site_of(kResources);
+  cache(DB_CACHE_ON);
+  std::vector<ResourceDBEnt*> all;
+  DB_GetAllResources(all, false);
+  DB_FreeResourceEntList(all);
+  ResourceDBEnt rec;
+  DB_InitResourceEnt(&rec);
+  int i = 0;
+  for (auto _ : state) {
+    const std::string path = path_below(i, 4);
+    if (DB_VerifyResource(path.c_str(), &rec, false) != s.ids[static_cast<std::size_t>(i)]) {
+      state.SkipWithError("missed");
+    }
+    i = (i + 7) % s.count;
+  }
+  cache(DB_CACHE_OFF);
+}
+
 void BM_raw_verify_1000(benchmark::State& state) { raw_verify_bench(state, kResources, 4); }
 void BM_DB_VerifyResource_1000(benchmark::State& state) { verify_bench(state, kResources, 4); }
 void BM_raw_verify_10000(benchmark::State& state) { raw_verify_bench(state, kManyResources, 4); }
@@ -209,6 +232,7 @@ BENCHMARK(BM_DB_GetResource);
 BENCHMARK(BM_DB_GetResource_cached);
 BENCHMARK(BM_raw_verify_1000);
 BENCHMARK(BM_DB_VerifyResource_1000);
+BENCHMARK(BM_DB_VerifyResource_1000_cached);
 BENCHMARK(BM_raw_verify_10000);
 BENCHMARK(BM_DB_VerifyResource_10000);
 BENCHMARK(BM_raw_verify_10000_deep);
@@ -223,6 +247,7 @@ int main(int argc, char** argv) {
        {"BM_DB_GetResource_cached", "BM_raw_point_select"},
        {"BM_DB_GetResource_cached", "BM_DB_GetResource"},
        {"BM_DB_VerifyResource_1000", "BM_raw_verify_1000"},
+       {"BM_DB_VerifyResource_1000_cached", "BM_raw_verify_1000"},
        {"BM_DB_VerifyResource_10000", "BM_raw_verify_10000"},
        {"BM_DB_VerifyResource_10000", "BM_DB_VerifyResource_1000"},
        {"BM_DB_VerifyResource_10000_deep", "BM_raw_verify_10000_deep"},

@@ -241,8 +241,13 @@ int32_t DB_VerifyResource(const char* path, ResourceDBEnt* resource, bool flag) 
   VARIANT known;
   VariantInit(&known);
   if (cached) {
+    // The cache's own array, passed by reference: the call copies neither
+    // the array nor its records, and nothing here clears it.
     const VARIANT* array = cache().RecordsArray();
-    if (array != nullptr) known = *array;  // the cache's own array: copied by the call, not cleared
+    if (array != nullptr) {
+      known.vt = VT_BYREF | VT_VARIANT;
+      known.pvarVal = const_cast<VARIANT*>(array);
+    }
   }
   int32_t id = 0;
   {
