@@ -78,8 +78,8 @@ Site& site_of(int count) {
 
 // A path `depth` components below resource `i`.
 std::string path_below(int i, int depth) {
-  std::string path = "/srv/bench/dept" + std::to_string(i / kPerDepartment) + "/res" +
-                     std::to_string(i);
+  std::string path =
+      "/srv/bench/dept" + std::to_string(i / kPerDepartment) + "/res" + std::to_string(i);
   for (int d = 0; d < depth; ++d) path += "/sub" + std::to_string(d);
   return path + "/file.dsn";
 }
@@ -217,9 +217,7 @@ void BM_DB_VerifyResource_1000_cached(benchmark::State& state) {
 void BM_raw_verify_1000(benchmark::State& state) { raw_verify_bench(state, kResources, 4); }
 void BM_DB_VerifyResource_1000(benchmark::State& state) { verify_bench(state, kResources, 4); }
 void BM_raw_verify_10000(benchmark::State& state) { raw_verify_bench(state, kManyResources, 4); }
-void BM_DB_VerifyResource_10000(benchmark::State& state) {
-  verify_bench(state, kManyResources, 4);
-}
+void BM_DB_VerifyResource_10000(benchmark::State& state) { verify_bench(state, kManyResources, 4); }
 void BM_raw_verify_10000_deep(benchmark::State& state) {
   raw_verify_bench(state, kManyResources, 16);
 }

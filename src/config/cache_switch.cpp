@@ -25,7 +25,10 @@ bool install_loaders() {
   return true;
 }
 
-void ensure_loaders() { static const bool installed = install_loaders(); (void)installed; }
+void ensure_loaders() {
+  static const bool installed = install_loaders();
+  (void)installed;
+}
 
 }  // namespace
 

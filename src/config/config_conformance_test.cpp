@@ -62,9 +62,8 @@ const EntityUnderTest kServerCase = {
     {},
     {},
     [](std::vector<void*>& list) {
-      list_into<ServerDBEnt>(list, [](std::vector<ServerDBEnt*>& typed) {
-        DB_GetAllServers(typed);
-      });
+      list_into<ServerDBEnt>(list,
+                             [](std::vector<ServerDBEnt*>& typed) { DB_GetAllServers(typed); });
     },
     [](std::vector<void*>& list) { release_all<ServerDBEnt>(list, &DB_FreeServerEntList); },
     {"DB_GetServer", "DB_SetServer", "DB_DeleteServer", "DB_AddNewServer", nullptr, nullptr},
@@ -90,9 +89,8 @@ const EntityUnderTest kResourceCase = {
     [](void* rec) { return DB_ResourceHasDependents(as<ResourceDBEnt>(rec)) != 0; },
     {},
     [](std::vector<void*>& list) {
-      list_into<ResourceDBEnt>(list, [](std::vector<ResourceDBEnt*>& typed) {
-        DB_GetAllResources(typed, false);
-      });
+      list_into<ResourceDBEnt>(
+          list, [](std::vector<ResourceDBEnt*>& typed) { DB_GetAllResources(typed, false); });
     },
     [](std::vector<void*>& list) { release_all<ResourceDBEnt>(list, &DB_FreeResourceEntList); },
     {"DB_GetResource", "DB_SetResource", "DB_DeleteResource", "DB_AddNewResource",
@@ -117,9 +115,8 @@ const EntityUnderTest kCounterCase = {
     {},
     {},
     [](std::vector<void*>& list) {
-      list_into<CounterDBEnt>(list, [](std::vector<CounterDBEnt*>& typed) {
-        DB_GetAllCounters(typed);
-      });
+      list_into<CounterDBEnt>(list,
+                              [](std::vector<CounterDBEnt*>& typed) { DB_GetAllCounters(typed); });
     },
     [](std::vector<void*>& list) { release_all<CounterDBEnt>(list, &DB_FreeCounterEntList); },
     {"DB_GetCounter", "DB_SetCounter", "DB_DeleteCounter", "DB_AddNewCounter", nullptr, nullptr},
@@ -151,9 +148,8 @@ const EntityUnderTest kAutonumCase = {
     {},
     {},
     [](std::vector<void*>& list) {
-      list_into<AutonumDBEnt>(list, [](std::vector<AutonumDBEnt*>& typed) {
-        DB_GetAllAutonums(typed);
-      });
+      list_into<AutonumDBEnt>(list,
+                              [](std::vector<AutonumDBEnt*>& typed) { DB_GetAllAutonums(typed); });
     },
     [](std::vector<void*>& list) { release_all<AutonumDBEnt>(list, &DB_FreeAutonumEntList); },
     {"DB_GetAutonum", "DB_SetAutonum", "DB_DeleteAutonum", "DB_AddNewAutonum", nullptr, nullptr},

@@ -100,8 +100,8 @@ inline ResourceDBEnt make_resource(const std::string& name, const std::string& r
   return r;
 }
 
-inline ResourceDBEnt add_resource(const std::string& name, const std::string& rel,
-                                  int32_t serverId, int32_t active = 1) {
+inline ResourceDBEnt add_resource(const std::string& name, const std::string& rel, int32_t serverId,
+                                  int32_t active = 1) {
   ResourceDBEnt r = make_resource(name, rel, serverId, active);
   DB_AddNewResource(&r);
   return r;

@@ -202,8 +202,10 @@ void DB_GetAllPredUserfieldSets(unsigned char metric, UserFieldDBEnt* fields,
     do {
       PredUserfieldSetDBEnt* set = nullptr;
       DB_NewPredUserfieldSetEnt(&set);
-      if (tail == nullptr) list.set = set;
-      else tail->next = set;
+      if (tail == nullptr)
+        list.set = set;
+      else
+        tail->next = set;
       tail = set;
       read_set(op, set, factor);
     } while (op.next_checked(kPredSet.context.list_next));

@@ -85,8 +85,7 @@ bool select_resource(IDispatch* login, ResourceDBEnt* resource) {
   frame::Operation op(kResource.cls, login);
   frame::begin(op);
   frame::write_record(op, resource, kResource.key);
-  if (op.execute_checked(frame::ACTION_SELECT, kResource.context.select) ==
-      frame::STATUS_NO_ROW) {
+  if (op.execute_checked(frame::ACTION_SELECT, kResource.context.select) == frame::STATUS_NO_ROW) {
     op.reset();
     return false;
   }

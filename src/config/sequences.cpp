@@ -311,7 +311,6 @@ const frame::EntityDesc kCharacteristic{
     /*no_row_fails*/ true,
     /*list_login_first*/ false};
 const frame::Sequence kCharacteristicRead = frame::sequence(kCharacteristicReadSteps);
-const frame::Sequence kCharacteristicDescription =
-    frame::sequence(kCharacteristicDescriptionSteps);
+const frame::Sequence kCharacteristicDescription = frame::sequence(kCharacteristicDescriptionSteps);
 
 }  // namespace zurav::config

@@ -34,8 +34,7 @@ std::string draw_name(const std::string& folder) {
   automation::Args args;
   args.text(folder.c_str());
   automation::Value result;
-  op.object().invoke(contract::autonumber::GenerateDocumentName.id, DISPATCH_METHOD, args,
-                     &result);
+  op.object().invoke(contract::autonumber::GenerateDocumentName.id, DISPATCH_METHOD, args, &result);
   return automation::value_as_text(result.get(), contract::autonumber::GenerateDocumentName.id);
 }
 

@@ -1,6 +1,8 @@
 // The user-field definitions: find in a list, read all of a type, read one,
 // insert, update, delete and the update of default expressions, with the
 // user-field cache (one map per field type) kept in step; and the unit types.
+#include "contract/classes/user_fields.h"
+
 #include <cstring>
 #include <string>
 
@@ -9,7 +11,6 @@
 #include "config/caches.h"
 #include "config/sequences.h"
 #include "contract/classes/unit_type.h"
-#include "contract/classes/user_fields.h"
 #include "zurav/config.h"
 
 namespace {
@@ -57,8 +58,10 @@ struct ListGuard {
   UserFieldDBEnt* tail = nullptr;
   ~ListGuard() { DB_FreeUserFieldEntList(head); }
   void append(UserFieldDBEnt* rec) {
-    if (tail == nullptr) head = rec;
-    else tail->next = rec;
+    if (tail == nullptr)
+      head = rec;
+    else
+      tail->next = rec;
     tail = rec;
   }
   UserFieldDBEnt* release() {

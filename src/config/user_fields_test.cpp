@@ -149,16 +149,26 @@ TEST_P(UserFieldOps, ChangesReportTheirFailuresAndHoldNothing) {
     const char* context;
   };
   const std::vector<Case> cases = {
-      {frame::ACTION_UPDATE, 4, {"set", [&] { DB_SetUserfield(&f); }},
+      {frame::ACTION_UPDATE,
+       4,
+       {"set", [&] { DB_SetUserfield(&f); }},
        "userFieldCtrl->Execute(ACTION_UPDATE)"},
-      {frame::ACTION_UPDATE, 5, {"set", [&] { DB_SetUserfield(&f); }},
+      {frame::ACTION_UPDATE,
+       5,
+       {"set", [&] { DB_SetUserfield(&f); }},
        "userFieldCtrl->Execute(ACTION_UPDATE)"},
-      {frame::ACTION_INSERT, 5, {"add", [&] { DB_AddNewUserfield(&fresh); }},
+      {frame::ACTION_INSERT,
+       5,
+       {"add", [&] { DB_AddNewUserfield(&fresh); }},
        "userFieldCtrl->Execute(ACTION_INSERT)"},
-      {frame::ACTION_DELETE, 4, {"delete", [&] { DB_DeleteUserfield(&f); }},
+      {frame::ACTION_DELETE,
+       4,
+       {"delete", [&] { DB_DeleteUserfield(&f); }},
        "userFieldCtrl->Execute(ACTION_DELETE)"},
-      {frame::ACTION_SELECT, 5,
-       {"list", [&] {
+      {frame::ACTION_SELECT,
+       5,
+       {"list",
+        [&] {
           UserFieldDBEnt* head = nullptr;
           DB_GetAllUserFields(nullptr, 1, &head);
         }},
