@@ -27,11 +27,14 @@ int32_t int_at(const uint8_t* bytes, int at) {
   return value;
 }
 
-// The text of a field of `size` bytes, up to its terminator (or the
-// field's end, for a record that lacks one).
-std::string text_at(const uint8_t* bytes, int at, int size) {
+// The text of a field of `size` bytes, up to its terminator; false for a
+// field without one (the record is then passed over).
+bool text_at(const uint8_t* bytes, int at, int size, std::string* out) {
   const char* field = reinterpret_cast<const char*>(bytes + at);
-  return std::string(field, strnlen(field, static_cast<std::size_t>(size)));
+  const std::size_t length = strnlen(field, static_cast<std::size_t>(size));
+  if (length == static_cast<std::size_t>(size)) return false;
+  out->assign(field, length);
+  return true;
 }
 
 // A record of the known array: a byte array of one resource record.
@@ -43,16 +46,14 @@ std::optional<Known> known_record(const VARIANT& element) {
   if (FAILED(SafeArrayAccessData(bytes, &data)) || data == nullptr) return std::nullopt;
   const uint8_t* b = static_cast<const uint8_t*>(data);
   std::optional<Known> record;
-  if (int_at(b, k::kEntityKind) == 10 && int_at(b, k::kId) > 0) {
-    record = Known{int_at(b, k::kId),
-                   int_at(b, k::kServerId),
-                   int_at(b, k::kMaster),
-                   int_at(b, k::kActive),
-                   int_at(b, k::kInheritAutonum),
-                   text_at(b, k::kName, k::kRelPath - k::kName),
-                   text_at(b, k::kRelPath, k::kPath - k::kRelPath),
-                   text_at(b, k::kServerName, k::kServerPath - k::kServerName),
-                   text_at(b, k::kServerPath, k::kServerPathBytes)};
+  Known r{int_at(b, k::kId), int_at(b, k::kServerId), int_at(b, k::kMaster),
+           int_at(b, k::kActive), int_at(b, k::kInheritAutonum), {}, {}, {}, {}};
+  if (int_at(b, k::kEntityKind) == 10 && r.id > 0 &&
+      text_at(b, k::kName, k::kRelPath - k::kName, &r.name) &&
+      text_at(b, k::kRelPath, k::kPath - k::kRelPath, &r.rel_path) &&
+      text_at(b, k::kServerName, k::kServerPath - k::kServerName, &r.server_name) &&
+      text_at(b, k::kServerPath, k::kServerPathBytes, &r.server_path)) {
+    record = std::move(r);
   }
   SafeArrayUnaccessData(bytes);
   return record;

@@ -154,11 +154,15 @@ VARIANT known_array(const std::vector<std::vector<uint8_t>>& records) {
 }
 
 TEST_P(VerifyResourceTest, KnownRecordsAreMatchedFirstAndAnsweredFromTheirBytes) {
+  const long before = testing::live_objects();
   std::vector<uint8_t> short_record(100, 0);
+  // A record whose name has no terminator in its field: it would win, being first.
+  std::vector<uint8_t> unterminated = known_bytes(779, "/srv/data", "docs", "Broken");
+  std::memset(unterminated.data() + k::kName, 'x', k::kRelPath - k::kName);
   Obj r = resource();
   // A known record for the path of a stored resource wins over the store.
   EXPECT_EQ(verify(r, "/srv/data/docs/a.box", 0,
-                   known_array({short_record, known_bytes(777, "/srv/data", "docs", "Cached"),
+                   known_array({short_record, unterminated, known_bytes(777, "/srv/data", "docs", "Cached"),
                                 known_bytes(778, "/srv/data", "docs/a", "Inactive", 0)})),
             777);
   EXPECT_EQ(r.get_text(rs::Name.id), "Cached");
@@ -178,6 +182,8 @@ TEST_P(VerifyResourceTest, KnownRecordsAreMatchedFirstAndAnsweredFromTheirBytes)
                    known_array({known_bytes(777, "/srv/data", "docs", "Cached")})),
             other_);
   EXPECT_EQ(r.get_text(rs::Name.id), "Other");
+  r.reset();
+  EXPECT_EQ(testing::live_objects(), before);
 }
 
 TEST_P(VerifyResourceTest, MovingAServerMovesTheMatchOfItsResources) {

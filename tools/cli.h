@@ -11,6 +11,7 @@ namespace zurav::cli {
 // Each command takes the arguments after its name and answers the exit code.
 int run_init(const std::vector<std::string>& args);
 int run_status(const std::vector<std::string>& args);
+int run_units(const std::vector<std::string>& args);
 
 // What loading the library found.
 struct SiteCheck {

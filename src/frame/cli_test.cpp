@@ -134,8 +134,23 @@ TEST_F(CliTest, StatusFailsAndSaysHowToFixAGroupReadableSettingsFile) {
   EXPECT_EQ(status.output.find("connected to site"), std::string::npos);
 }
 
+TEST_F(CliTest, UnitsListsTheSeededUnitTypesOfTheSite) {
+  ASSERT_EQ(run("init").status, 0);
+  const Outcome units = run("units");
+  EXPECT_EQ(units.status, 0) << units.output;
+  EXPECT_TRUE(std::regex_search(units.output, std::regex("\\n1 +Length +25\\.4 +[^ ]+ +mm +in\\n")))
+      << units.output;
+  EXPECT_NE(units.output.find("Weight per area"), std::string::npos) << units.output;
+  EXPECT_NE(units.output.find("Cost per area"), std::string::npos) << units.output;
+}
+
+TEST_F(CliTest, UnitsFailsWithoutASite) {
+  const Outcome units = run("units");
+  EXPECT_EQ(units.status, 1) << units.output;
+}
+
 TEST_F(CliTest, EveryCommandHasHelp) {
-  for (const char* args : {"--help", "init --help", "status --help"}) {
+  for (const char* args : {"--help", "init --help", "status --help", "units --help"}) {
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_NE(r.output.find("usage: zurav"), std::string::npos) << args;
