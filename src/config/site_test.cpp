@@ -195,6 +195,26 @@ TEST_P(SiteSetup, ASiteIsConfiguredAndAnswersThroughTheExports) {
   EXPECT_TRUE(tree.empty());
 }
 
+TEST_P(SiteSetup, NoLookupWithoutTheLibrarysConnection) {
+  const ServerDBEnt host = add_server("cad01", "/srv/cad");
+  const ResourceDBEnt boxes = add_resource("Boxes", "boxes", host.id);
+  DB_LoadDataBaseDll(false);  // the control, but no connection of the library
+  EXPECT_EQ(validate("/srv/cad/boxes/a.dsn"), 0);
+  DB_UnLoadDataBaseDll(true);
+  DB_LoadDataBaseDll(true);
+  EXPECT_EQ(validate("/srv/cad/boxes/a.dsn"), boxes.id);
+  EXPECT_EQ(validate(nullptr), 0);
+  EXPECT_EQ(validate(""), 0);
+  // The lookup needs its login and object, and says so when it cannot have them.
+  unsigned char is = 0;
+  int32_t id = 0;
+  expect_frame_faults(
+      {{"validate", [&] { DB_ValidateResource("/srv/cad/boxes", &is, &id, false); }}},
+      kResource.cls.clsid(), "Resource", "dbResource->CreateDispatch");
+  EXPECT_EQ(is, 0);
+  EXPECT_EQ(id, 0);
+}
+
 ZURAV_INSTANTIATE_STORES(SiteSetup);
 
 }  // namespace
