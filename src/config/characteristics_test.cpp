@@ -59,9 +59,21 @@ TEST_P(CharacteristicOps, InsertsAndDeletesCarryTheirDependants) {
   const CharacteristicDBEnt trays = insert("TR", "");
   EXPECT_NE(trays.node.key[0], '\0') << "the control assigns the key";
   const CharacteristicDBEnt lidded = insert("TRL", trays.node.key);
+  {
+    // An insert starts a new list of rows; what the vector held stays the
+    // caller's.
+    CharacteristicDBEnt* callers = nullptr;
+    DB_NewCharacteristicEnt(callers);
+    std::vector<CharacteristicDBEnt*> rows = {callers};
+    CharacteristicDBEnt boxes = make_node("BX", "");
+    DB_AddNewCharacteristicWithDep(&boxes, rows);
+    ASSERT_FALSE(rows.empty());
+    for (CharacteristicDBEnt* r : rows) EXPECT_NE(r, callers);
+    DB_FreeCharacteristicEntList(rows);
+    DB_FreeCharacteristicEnt(callers);
+  }
   EXPECT_EQ(lidded.node.level, trays.node.level + 1);
   EXPECT_STREQ(lidded.node.parentKey, trays.node.key);
-  insert("BX", "");
   EXPECT_EQ(codes().size(), 3u);
 
   CharacteristicDBEnt look = trays;
