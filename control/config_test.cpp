@@ -185,6 +185,16 @@ TEST_P(ConfigClassesTest, UserFieldsAreKeyedByTypeAndIdAndReadBack) {
   EXPECT_EQ(list.get_i4(uf::FieldType.id), 3);
 }
 
+TEST_P(ConfigClassesTest, AChangeOfAMissingUserFieldIsNoRow) {
+  Obj f = user_field();
+  f.set(uf::FieldType.id, I2(1));
+  f.set(uf::Id.id, I2(5));
+  f.set(uf::DefaultExpression.id, Text("x"));
+  run(f, kUserFieldIds, 2, status::kNoRow);
+  run(f, kUserFieldIds, 3, status::kNoRow);
+  run(f, kUserFieldIds, 4, status::kNoRow);
+}
+
 TEST_P(ConfigClassesTest, AUserFieldTypeOutsideOneToThreeIsRefused) {
   for (int16_t type : {int16_t{0}, int16_t{4}, int16_t{-1}}) {
     SCOPED_TRACE(type);

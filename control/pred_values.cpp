@@ -2,6 +2,8 @@
 // answering a set's values as new value objects.
 #include "pred_values.h"
 
+#include <new>
+
 #include "classes.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "contract/classes/pred_user_fields.h"
@@ -117,17 +119,29 @@ SAFEARRAY* value_objects(const std::vector<PredValue>& values) {
       SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<uint32_t>(values.size()));
   if (array == nullptr) return nullptr;
   const ClassDef& def = pred_user_field_value_class();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    Object* object = make_object(def);
-    object->cell_by_id(v::Id.id).number = values[i].id;
-    object->cell_by_id(v::Value.id).text = values[i].text;
-    const int32_t index = static_cast<int32_t>(i);
-    const HRESULT hr = SafeArrayPutElement(array, &index, static_cast<IDispatch*>(object));
-    object->Release();  // the array holds its own reference
-    if (FAILED(hr)) {
-      SafeArrayDestroy(array);
-      return nullptr;
+  try {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      Object* object = make_object(def);
+      HRESULT hr = S_OK;
+      try {
+        object->cell_by_id(v::Id.id).number = values[i].id;
+        object->cell_by_id(v::Value.id).text = values[i].text;
+        const int32_t index = static_cast<int32_t>(i);
+        hr = SafeArrayPutElement(array, &index, static_cast<IDispatch*>(object));
+      } catch (...) {
+        object->Release();
+        throw;
+      }
+      object->Release();  // the array holds its own reference
+      if (FAILED(hr)) {
+        SafeArrayDestroy(array);
+        return nullptr;
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // Nothing half-made is handed out: the array releases the objects it holds.
+    SafeArrayDestroy(array);
+    return nullptr;
   }
   return array;
 }

@@ -197,6 +197,20 @@ TEST_P(VerifyResourceTest, MovingAServerMovesTheMatchOfItsResources) {
   EXPECT_EQ(verify("/mnt/moved/docs/a.box"), docs_);
 }
 
+TEST_P(VerifyResourceTest, ChangingAResourceMovesItsMatchAndADeletedOneIsNotFound) {
+  Obj r = resource();
+  r.set(rs::Id.id, I4(other_));
+  run(r, kResourceIds, 4);
+  r.set(rs::RelPath.id, Text("elsewhere/other"));
+  run(r, kResourceIds, 2);
+  EXPECT_EQ(r.get_text(rs::ServerPath.id), "/srv/data");
+  EXPECT_EQ(verify("/srv/data/other/a.box"), 0);
+  EXPECT_EQ(verify("/srv/data/elsewhere/other/a.box"), other_);
+  run(r, kResourceIds, 3);
+  EXPECT_EQ(verify("/srv/data/elsewhere/other/a.box"), 0);
+  run(r, kResourceIds, 2, status::kNoRow);
+}
+
 TEST_P(VerifyResourceTest, AFailedRewriteOfTheMatchKeysLeavesTheServerAsItWas) {
   Obj s = server();
   s.set(sv::Id.id, I4(data_));
