@@ -110,10 +110,15 @@ void refresh_cached(int32_t id) {
   ResourceDBEnt stored;
   DB_InitResourceEnt(&stored);
   stored.id = id;
-  if (!select_resource(nullptr, &stored)) {
-    cache().Remove(&stored);
-  } else if (!cache().Update(&stored)) {
-    cache().Add(&stored);
+  try {
+    if (!select_resource(nullptr, &stored)) {
+      cache().Remove(&stored);
+    } else if (!cache().Update(&stored)) {
+      cache().Add(&stored);
+    }
+  } catch (const CDBCException&) {
+    // The change itself is done; a cache that cannot learn of it is dropped.
+    cache().Clear();
   }
 }
 

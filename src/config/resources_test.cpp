@@ -160,6 +160,20 @@ TEST_P(ResourceOps, ChangesKeepTheCachedResourcesInStep) {
   DB_FreeResourceEntList(list);
 }
 
+TEST_P(ResourceOps, AChangeTheCacheCannotLearnOfDropsTheCache) {
+  cache_on();
+  const ServerDBEnt s = add_server("Main", "/srv/main");
+  ResourceDBEnt boxes = add_resource("Boxes", "boxes", s.id);
+  std::vector<ResourceDBEnt*> list;
+  DB_GetAllResources(list, false);
+  DB_FreeResourceEntList(list);
+  // The update succeeds; the read of the stored resource after it fails.
+  CT_SET(boxes.name, "Cartons");
+  control_testing::fail_execute(kResourceClsid, frame::ACTION_SELECT, 5, "store down");
+  EXPECT_NO_THROW(DB_SetResource(&boxes));
+  EXPECT_EQ(read_back(boxes.id).name, std::string("Cartons"));
+}
+
 TEST_P(ResourceOps, AnActiveOnlyReadNeverAnswersForAllResources) {
   cache_on();
   const ServerDBEnt s = add_server("Main", "/srv/main");
