@@ -186,7 +186,9 @@ TEST_P(CharacteristicOps, FailuresCarryTheirStatusAndContext) {
   EXPECT_TRUE(list.empty());
   control_testing::clear();
   expect_frame_faults({{"get", [&] { DB_GetCharacteristic(&rec); }},
+                       {"set", [&] { DB_SetCharacteristic(&rec); }},
                        {"insert", [&] { DB_AddNewCharacteristicWithDep(&rec, rows); }},
+                       {"delete", [&] { DB_DeleteCharacteristicWithDep(&rec, rows); }},
                        {"list", [&] { DB_GetAllCharacteristics(list); }}},
                       kClsid, "HierStyle", "dbHStyles->CreateDispatch");
   expect_throws([&] { DB_GetCharacteristic(nullptr); },

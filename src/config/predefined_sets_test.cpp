@@ -246,10 +246,15 @@ TEST_P(PredSetOps, TheValueArrayReportsItsFailures) {
                 {"PreUserFields", 4, "predUserfieldCtrl->Next()", "next failed"});
   EXPECT_EQ(head, nullptr) << "a failed list hands over nothing";
   control_testing::clear();
-  expect_frame_faults({{"get", [&] { DB_GetPredUserfieldSet(set.set); }},
-                       {"set", [&] { DB_SetPredUserfieldSet(set.set); }},
-                       {"list", [&] { DB_GetAllPredUserfieldSets(1, nullptr, &head); }}},
-                      kClsid, "PreUserFields", "dbPredUserFields->CreateDispatch");
+  expect_frame_faults(
+      {{"get", [&] { DB_GetPredUserfieldSet(set.set); }},
+       {"set", [&] { DB_SetPredUserfieldSet(set.set); }},
+       {"add", [&] { DB_AddNewPredUserfieldSet(more.set); }},
+       {"delete", [&] { DB_DeletePredUserfieldSet(set.set); }},
+       {"add values", [&] { DB_AddNewPredUserfieldSetValues(nullptr, set.set); }},
+       {"delete values", [&] { DB_DeletePredUserfieldSetValues(nullptr, set.set); }},
+       {"list", [&] { DB_GetAllPredUserfieldSets(1, nullptr, &head); }}},
+      kClsid, "PreUserFields", "dbPredUserFields->CreateDispatch");
 }
 
 ZURAV_INSTANTIATE_STORES(PredSetOps);

@@ -192,7 +192,10 @@ TEST_P(UserFieldOps, ChangesReportTheirFailuresAndHoldNothing) {
   UserFieldDBEnt rec;
   const std::vector<NamedOp> ops = {
       {"get", [&] { DB_GetUserField(nullptr, 1, 5, &rec, &found); }},
+      {"get by record", [&] { DB_GetUserfield(&f); }},
       {"set", [&] { DB_SetUserfield(&f); }},
+      {"add", [&] { DB_AddNewUserfield(&fresh); }},
+      {"delete", [&] { DB_DeleteUserfield(&f); }},
       {"list", [&] { DB_GetAllUserFields(nullptr, 1, &head); }},
       {"default expressions", [&] { DB_UpdateUserFieldsDefExp(1, &f); }},
   };
