@@ -68,8 +68,10 @@ struct ResourceDBEnt {
   int32_t id;
   char name[41];
   char relPath[256];       // folder path relative to the server's root
-  char path[297];          // server path, a "\" when it ends in neither "\" nor
-                           // "/", then relPath; filled on every read
+  char path[297];          // server path, a separator when it ends in neither
+                           // "\" nor "/" (the one it holds: "/" when it holds a
+                           // "/", "\" when only backslashes, else "/"), then
+                           // relPath; filled on every read
   int32_t serverId;
   int32_t master;          // 16-bit flag in the control
   int32_t active;          // 0 = inactive; 16-bit in the control

@@ -201,6 +201,12 @@ HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy) {
   const uint32_t n = array->rgsabound[0].cElements;
   SAFEARRAY* result = SafeArrayCreateVector(array->vt, array->rgsabound[0].lLbound, n);
   if (result == nullptr) return E_OUTOFMEMORY;
+  // Plain numbers own nothing: the elements are copied as one block.
+  if (array->vt == VT_UI1 || array->vt == VT_I2 || array->vt == VT_I4 || array->vt == VT_R8) {
+    if (n > 0) std::memcpy(result->pvData, array->pvData, std::size_t(n) * array->cbElements);
+    *copy = result;
+    return S_OK;
+  }
   for (uint32_t i = 0; i < n; ++i) {
     const int32_t index = static_cast<int32_t>(array->rgsabound[0].lLbound + int64_t(i));
     void* where = static_cast<unsigned char*>(array->pvData) + std::size_t(i) * array->cbElements;

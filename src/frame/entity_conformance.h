@@ -40,6 +40,8 @@ struct EntityUnderTest {
   std::function<void(void* rec)> add;
   std::function<void(void* rec)> set;
   std::function<void(void* rec)> remove;
+  // Empty for a class that has no HasDependents (the description's
+  // `has_dependents` is null).
   std::function<bool(void* rec)> has_dependents;
   // Replaces the record's references by those of `by`; empty for a class
   // that has no Replace (the description's `replace` is null).

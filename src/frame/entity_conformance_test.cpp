@@ -251,6 +251,7 @@ TEST_P(EntityConformance, EveryOperationReportsAFailedCreationOrLogin) {
   };
   for (const NamedOp& op : ops) {
     if (!t.replace && std::string(op.name) == "replace") continue;
+    if (!t.has_dependents && std::string(op.name) == "dependents") continue;
     SCOPED_TRACE(op.name);
     control_testing::clear();
     control_testing::fail_creation(entity().cls.clsid());
@@ -336,27 +337,31 @@ TEST_P(EntityConformance, DependentsAndReplaceReportTheirFailures) {
   const EntityDesc& e = entity();
   void* rec = added(1);
   void* other = added(2);
-  EXPECT_FALSE(t.has_dependents(rec));
-  // Any nonzero answer, "could not check" (-1) included, keeps a caller
-  // from deleting the row.
-  for (int32_t value : {1, 7, -1}) {
-    SCOPED_TRACE(value);
-    control_testing::fail_method(e.cls.clsid(), e.has_dependents->id, value, "");
-    EXPECT_TRUE(t.has_dependents(rec));
+  // A class without HasDependents (the description's `has_dependents` is
+  // null) has only its Replace tried.
+  if (e.has_dependents != nullptr) {
+    EXPECT_FALSE(t.has_dependents(rec));
+    // Any nonzero answer, "could not check" (-1) included, keeps a caller
+    // from deleting the row.
+    for (int32_t value : {1, 7, -1}) {
+      SCOPED_TRACE(value);
+      control_testing::fail_method(e.cls.clsid(), e.has_dependents->id, value, "");
+      EXPECT_TRUE(t.has_dependents(rec));
+      control_testing::clear();
+    }
+    // A failure of the automation layer in the query: reported as a failed
+    // action where the class says so, else passed on as it is.
+    control_testing::remove_member(e.cls.clsid(), e.has_dependents->id);
+    const long live = control_testing::live_objects();
+    if (e.context.has_dependents != nullptr) {
+      expect_throws([&] { t.has_dependents(rec); },
+                    {e.cls.entity(), 4, e.context.has_dependents, ""});
+    } else {
+      EXPECT_THROW(t.has_dependents(rec), CDispatchException);
+    }
+    EXPECT_EQ(control_testing::live_objects(), live);
     control_testing::clear();
   }
-  // A failure of the automation layer in the query: reported as a failed
-  // action where the class says so, else passed on as it is.
-  control_testing::remove_member(e.cls.clsid(), e.has_dependents->id);
-  const long live = control_testing::live_objects();
-  if (e.context.has_dependents != nullptr) {
-    expect_throws([&] { t.has_dependents(rec); },
-                  {e.cls.entity(), 4, e.context.has_dependents, ""});
-  } else {
-    EXPECT_THROW(t.has_dependents(rec), CDispatchException);
-  }
-  EXPECT_EQ(control_testing::live_objects(), live);
-  control_testing::clear();
 
   // Replace: any nonzero result is thrown as it is.
   if (e.replace == nullptr) return;
