@@ -3,6 +3,7 @@
 // matched first; then the store, by the resources' match keys.
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "contract/classes/resource.h"
 #include "resource.h"
@@ -69,29 +70,61 @@ SAFEARRAY* known_array(const VARIANT& a) {
   return nullptr;
 }
 
-// The known record with the longest full path holding `path`.
+// The bytes of a known array's element: one resource record, or null.
+const uint8_t* record_bytes(const VARIANT& element) {
+  if (element.vt != (VT_ARRAY | VT_UI1) || element.parray == nullptr) return nullptr;
+  const SAFEARRAY* bytes = element.parray;
+  if (bytes->cDims != 1 || bytes->rgsabound[0].cElements != k::kRecordBytes) return nullptr;
+  return static_cast<const uint8_t*>(bytes->pvData);
+}
+
+// A text field up to its terminator; false for a field without one.
+bool view_at(const uint8_t* bytes, int at, int size, std::string_view* out) {
+  const char* field = reinterpret_cast<const char*>(bytes + at);
+  const std::size_t length = strnlen(field, static_cast<std::size_t>(size));
+  if (length == static_cast<std::size_t>(size)) return false;
+  *out = std::string_view(field, length);
+  return true;
+}
+
+// The known record with the longest full path holding `path`. The records
+// are looked at in place; only the one found is read whole.
 std::optional<Known> match_known(SAFEARRAY* array, const std::string& path, bool active_only) {
-  std::optional<Known> best;
+  if (array == nullptr || array->cDims != 1) return std::nullopt;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(array, &data)) || data == nullptr) return std::nullopt;
+  const VARIANT* elements = static_cast<const VARIANT*>(data);
+  const uint32_t count = array->rgsabound[0].cElements;
+  // The path normalised once for each separator a resource may use.
+  std::optional<std::string> normalised[2];
+  const VARIANT* best = nullptr;
   std::size_t best_length = 0;
-  if (array == nullptr || array->cDims != 1) return best;
-  const int32_t low = array->rgsabound[0].lLbound;
-  const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
-  for (int32_t i = low; i < low + count; ++i) {
-    VARIANT element;
-    VariantInit(&element);
-    if (FAILED(SafeArrayGetElement(array, &i, &element))) continue;
-    std::optional<Known> record = known_record(element);
-    VariantClear(&element);
-    if (!record || (active_only && record->active == 0)) continue;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* b = record_bytes(elements[i]);
+    if (b == nullptr || int_at(b, k::kEntityKind) != 10 || int_at(b, k::kId) <= 0) continue;
+    if (active_only && int_at(b, k::kActive) == 0) continue;
+    // A record is used only when every text it answers is terminated.
+    std::string_view server_path, rel_path, name, server_name;
+    if (!view_at(b, k::kServerPath, k::kServerPathBytes, &server_path) ||
+        !view_at(b, k::kRelPath, k::kPath - k::kRelPath, &rel_path) ||
+        !view_at(b, k::kName, k::kRelPath - k::kName, &name) ||
+        !view_at(b, k::kServerName, k::kServerPath - k::kServerName, &server_name)) {
+      continue;
+    }
     char sep = '/';
-    const std::string key = resource_paths::match_key(record->server_path, record->rel_path, &sep);
+    const std::string key = resource_paths::match_key(server_path, rel_path, &sep);
     if (key.size() <= best_length) continue;
-    if (resource_paths::holds(key, resource_paths::normalise(path, sep), sep)) {
+    std::optional<std::string>& at_sep = normalised[sep == '/' ? 0 : 1];
+    if (!at_sep) at_sep = resource_paths::normalise(path, sep);
+    if (resource_paths::holds(key, *at_sep, sep)) {
       best_length = key.size();
-      best = std::move(record);
+      best = &elements[i];
     }
   }
-  return best;
+  std::optional<Known> found;
+  if (best != nullptr) found = known_record(*best);
+  SafeArrayUnaccessData(array);
+  return found;
 }
 
 // The known record as the object's current row.
