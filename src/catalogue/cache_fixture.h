@@ -13,6 +13,7 @@
 
 #include "cache/cache.h"
 #include "catalogue/caches.h"
+#include "frame/expect_throws.h"
 #include "zurav/cache.h"
 
 namespace zurav::catalogue::cache_test {
@@ -34,14 +35,7 @@ inline FakeCatalogue& fake() {
   return f;
 }
 
-[[noreturn]] inline void fail_load(const char* entity) {
-  CDBCException e{};
-  std::strcpy(e.entity, entity);
-  e.status = 4;
-  std::strcpy(e.context, "object->Next()");
-  std::strcpy(e.message, "the list broke off");
-  throw e;
-}
+using ::zurav::frame::test::fail_load;
 
 inline void load_boards(std::vector<BoardDBEnt*>& list) {
   ++fake().board_loads;

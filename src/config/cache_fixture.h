@@ -13,6 +13,7 @@
 
 #include "cache/cache.h"
 #include "config/caches.h"
+#include "frame/expect_throws.h"
 #include "zurav/cache.h"
 
 namespace zurav::config::cache_test {
@@ -32,14 +33,7 @@ inline FakeSite& fake() {
   return f;
 }
 
-[[noreturn]] inline void fail_load(const char* entity) {
-  CDBCException e{};
-  std::strcpy(e.entity, entity);
-  e.status = 4;
-  std::strcpy(e.context, "object->Next()");
-  std::strcpy(e.message, "the list broke off");
-  throw e;
-}
+using ::zurav::frame::test::fail_load;
 
 inline void load_resources(std::vector<ResourceDBEnt*>& list) {
   ++fake().resource_loads;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,17 @@
 #include "zurav/error.h"
 
 namespace zurav::frame::test {
+
+// What a fake list loader throws when a test tells it to fail: a list that
+// broke off, as a failed Next reports it.
+[[noreturn]] inline void fail_load(const char* entity) {
+  CDBCException e{};
+  std::strncpy(e.entity, entity, sizeof e.entity - 1);
+  e.status = 4;
+  std::strcpy(e.context, "object->Next()");
+  std::strcpy(e.message, "the list broke off");
+  throw e;
+}
 
 // What a failing operation must throw. A message of kAnyMessage accepts any
 // non-empty text (the store's own words for a real failure).
