@@ -19,9 +19,10 @@ namespace {
 
 namespace c = contract::resource;
 
-// The SELECT of resources with their server's texts, columns in the
-// class's column order; `where` is a fixed condition or empty.
-std::string resource_select(const ClassDef& def, const std::string& where) {
+// Which resources a select reads.
+enum class Which { All, Active, OnServer, ActiveOnServer, ById, kCount };
+
+std::string build_select(const ClassDef& def, const char* where) {
   std::string columns;
   for (int cell : def.column_cells()) {
     const Member& m = def.cell_member(static_cast<std::size_t>(cell));
@@ -31,8 +32,21 @@ std::string resource_select(const ClassDef& def, const std::string& where) {
   std::string sql = "SELECT " + columns +
                     " FROM zv_resource LEFT JOIN zv_server ON zv_server.id = "
                     "zv_resource.server_id";
-  if (!where.empty()) sql += " WHERE " + where;
+  if (*where != '\0') sql += std::string(" WHERE ") + where;
   return sql + " ORDER BY zv_resource.id";
+}
+
+// The SELECT of resources with their server's texts, columns in the
+// class's column order; made once per kind of select (the class is one).
+const std::string& resource_select(const ClassDef& def, Which which) {
+  static const std::string sql[static_cast<int>(Which::kCount)] = {
+      build_select(def, ""),
+      build_select(def, "zv_resource.active <> 0"),
+      build_select(def, "zv_resource.server_id = ?"),
+      build_select(def, "zv_resource.active <> 0 AND zv_resource.server_id = ?"),
+      build_select(def, "zv_resource.id = ?"),
+  };
+  return sql[static_cast<int>(which)];
 }
 
 int16_t check_server(Object& self, store::Connection& connection) {
@@ -70,10 +84,10 @@ int16_t select_resources(Object& self, store::Connection& connection) {
   }
   const Cell& active = self.cell_by_id(c::Active.id);
   const Cell& server = self.cell_by_id(c::ServerId.id);
-  std::string where;
-  if (active.put && active.number != 0) where = "zv_resource.active <> 0";
-  if (server.put) where += std::string(where.empty() ? "" : " AND ") + "zv_resource.server_id = ?";
-  store::StatementLease all = connection.prepare(resource_select(self.def(), where));
+  const bool active_only = active.put && active.number != 0;
+  const Which which = server.put ? (active_only ? Which::ActiveOnServer : Which::OnServer)
+                                 : (active_only ? Which::Active : Which::All);
+  store::StatementLease all = connection.prepare(resource_select(self.def(), which));
   if (server.put) all->bind_int(1, server.number);
   PackedRows rows;
   while (all->step()) rows.append(*all, self.def());
@@ -97,7 +111,7 @@ int16_t resource_actions(Object& self, store::Connection& connection, int16_t ac
 }  // namespace
 
 bool load_resource(Object& self, store::Connection& connection, int64_t id) {
-  store::StatementLease one = connection.prepare(resource_select(self.def(), "zv_resource.id = ?"));
+  store::StatementLease one = connection.prepare(resource_select(self.def(), Which::ById));
   one->bind_int(1, id);
   PackedRows rows;
   if (one->step()) rows.append(*one, self.def());
