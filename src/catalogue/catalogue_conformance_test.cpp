@@ -11,13 +11,10 @@ namespace {
 
 using frame::test::EntityUnderTest;
 
-BoardDBEnt* as_board(void* rec) { return static_cast<BoardDBEnt*>(rec); }
+using frame::test::list_into;
+using frame::test::release_all;
 
-std::vector<BoardDBEnt*> typed(const std::vector<void*>& list) {
-  std::vector<BoardDBEnt*> out;
-  for (void* r : list) out.push_back(static_cast<BoardDBEnt*>(r));
-  return out;
-}
+BoardDBEnt* as_board(void* rec) { return frame::test::as<BoardDBEnt>(rec); }
 
 const EntityUnderTest kBoardCase = {
     "Board",
@@ -38,26 +35,17 @@ const EntityUnderTest kBoardCase = {
       DB_BoardReplaceBoard(as_board(rec), static_cast<const BoardDBEnt*>(by)->id);
     },
     [](std::vector<void*>& list) {
-      std::vector<BoardDBEnt*> boards = typed(list);
-      try {
+      list_into<BoardDBEnt>(list, [](std::vector<BoardDBEnt*>& boards) {
         DB_GetAllBoards(1, boards);
-      } catch (...) {
-        list.assign(boards.begin(), boards.end());
-        throw;
-      }
-      list.assign(boards.begin(), boards.end());
+      });
     },
-    [](std::vector<void*>& list) {
-      std::vector<BoardDBEnt*> boards = typed(list);
-      DB_FreeBoardEntList(boards);
-      list.clear();
-    },
+    [](std::vector<void*>& list) { release_all(list, &DB_FreeBoardEntList); },
     {"DB_GetBoard", "DB_SetBoard", "DB_DeleteBoard", "DB_AddNewBoard", "DB_BoardHasDependents",
      "DB_BoardReplaceBoard"},
     "the board record is null",
 };
 
-BoardFluteDBEnt* as_flute(void* rec) { return static_cast<BoardFluteDBEnt*>(rec); }
+BoardFluteDBEnt* as_flute(void* rec) { return frame::test::as<BoardFluteDBEnt>(rec); }
 
 // Flutes have no Replace, and deleting a flute that is gone is no failure.
 const EntityUnderTest kFluteCase = {
@@ -87,12 +75,7 @@ const EntityUnderTest kFluteCase = {
       DB_GetAllBoardFlutes(1, fresh);
       list.insert(list.end(), fresh.begin(), fresh.end());
     },
-    [](std::vector<void*>& list) {
-      std::vector<BoardFluteDBEnt*> flutes;
-      for (void* r : list) flutes.push_back(static_cast<BoardFluteDBEnt*>(r));
-      DB_FreeBoardFluteEntList(flutes);
-      list.clear();
-    },
+    [](std::vector<void*>& list) { release_all(list, &DB_FreeBoardFluteEntList); },
     {"DB_GetBoardFlute", "DB_SetBoardFlute", "DB_DeleteBoardFlute", "DB_AddNewBoardFlute",
      "DB_BoardFluteHasDependents", nullptr},
     "the flute record is null",

@@ -83,6 +83,36 @@ class EntityConformance
   long live_at_start_ = 0;
 };
 
+// Adaptors for writing a case's operations over the class's own record
+// type: a record of the suite as that type, a list of the suite released by
+// the class's list free, and a typed list read into the suite's list (which
+// keeps what was appended when the read throws).
+template <class Rec>
+Rec* as(void* rec) {
+  return static_cast<Rec*>(rec);
+}
+
+template <class Rec>
+void release_all(std::vector<void*>& list, void (*free_list)(std::vector<Rec*>&)) {
+  std::vector<Rec*> typed;
+  for (void* r : list) typed.push_back(static_cast<Rec*>(r));
+  free_list(typed);
+  list.clear();
+}
+
+template <class Rec, class List>
+void list_into(std::vector<void*>& list, List&& read) {
+  std::vector<Rec*> typed;
+  for (void* r : list) typed.push_back(static_cast<Rec*>(r));
+  try {
+    read(typed);
+  } catch (...) {
+    list.assign(typed.begin(), typed.end());
+    throw;
+  }
+  list.assign(typed.begin(), typed.end());
+}
+
 // Prints a case by its class name, so that test listings stay the same from
 // build to build (the default would print the description's address).
 inline void PrintTo(const EntityUnderTest* e, std::ostream* os) { *os << e->name; }

@@ -19,31 +19,9 @@ void put(char* field, std::size_t capacity, const std::string& text) {
 }
 #define PUT(field, text) put(field, sizeof field, text)
 
-template <class Rec>
-Rec* as(void* rec) {
-  return static_cast<Rec*>(rec);
-}
-
-template <class Rec>
-void release_all(std::vector<void*>& list, void (*free_list)(std::vector<Rec*>&)) {
-  std::vector<Rec*> typed;
-  for (void* r : list) typed.push_back(static_cast<Rec*>(r));
-  free_list(typed);
-  list.clear();
-}
-
-template <class Rec, class List>
-void list_into(std::vector<void*>& list, List&& read) {
-  std::vector<Rec*> typed;
-  for (void* r : list) typed.push_back(static_cast<Rec*>(r));
-  try {
-    read(typed);
-  } catch (...) {
-    list.assign(typed.begin(), typed.end());
-    throw;
-  }
-  list.assign(typed.begin(), typed.end());
-}
+using frame::test::as;
+using frame::test::list_into;
+using frame::test::release_all;
 
 const EntityUnderTest kCompanyCase = {
     "Company",
