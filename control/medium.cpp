@@ -23,9 +23,11 @@ std::string describe_pair(int64_t paper, int64_t flute) {
 int16_t select_pair(Object& self, store::Connection& connection) {
   const int64_t paper = self.cell_by_id(c::PaperId.id).number;
   const int64_t flute = self.cell_by_id(c::FluteId.id).number;
-  store::StatementLease one =
-      connection.prepare("SELECT " + self.def().sql(connection.dialect()).columns +
-                         " FROM zv_medium WHERE paper_id = ? AND flute_id = ?");
+  // Made once: the column list is the same on every store, and a board's
+  // add or update selects a pair for each of its medium slots.
+  static const std::string sql = "SELECT " + self.def().sql(connection.dialect()).columns +
+                                 " FROM zv_medium WHERE paper_id = ? AND flute_id = ?";
+  store::StatementLease one = connection.prepare(sql);
   one->bind_int(1, paper);
   one->bind_int(2, flute);
   PackedRows rows;
