@@ -25,8 +25,8 @@ bool described(const contract::ClassDesc& desc, const Member& m) {
 
 }  // namespace
 
-ClassDef::ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
-    : outline_(outline), members_(members) {
+ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
+    : outline_(outline), members_(std::move(members)) {
   // An entity class serves the members of the entity contract its
   // description names, generically, and ReadRows, the control's own member;
   // its table lists only its data and the members with code of their own.

@@ -143,7 +143,10 @@ struct RowSql {
 
 class ClassDef {
  public:
-  ClassDef(const ClassOutline& outline, std::initializer_list<Member> members);
+  ClassDef(const ClassOutline& outline, std::initializer_list<Member> members)
+      : ClassDef(outline, std::vector<Member>(members)) {}
+  // A table gathered from several files (the main control's members).
+  ClassDef(const ClassOutline& outline, std::vector<Member> members);
   ClassDef(const ClassDef&) = delete;
   ClassDef& operator=(const ClassDef&) = delete;
 

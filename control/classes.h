@@ -7,6 +7,11 @@
 namespace zurav::control {
 
 const ClassDef& main_control_class();
+// The main control's document members, by the files that serve them: the
+// row protocol, the readers and the attached lists of documents; and the
+// writers of layouts and their placed designs.
+std::vector<Member> main_control_document_members();
+std::vector<Member> main_control_layout_members();
 const ClassDef& login_class();
 const ClassDef& connection_class();
 const ClassDef& company_class();

@@ -177,13 +177,24 @@ HRESULT get_null_value(Object&, Call& call) {
   return S_OK;
 }
 
+// The main control's own members followed by those of the document
+// members' files (main_control_documents.cpp, main_control_layouts.cpp).
+std::vector<Member> gathered(std::initializer_list<Member> own) {
+  std::vector<Member> all(own);
+  for (const std::vector<Member>& part : {main_control_document_members(),
+                                          main_control_layout_members()}) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
+}
+
 }  // namespace
 
 const ClassDef& main_control_class() {
   namespace m = contract::main_control;
   static const ClassOutline outline{&m::kClass, "main control", Shape::MainControl, nullptr,
                                     nullptr, nullptr};
-  static const ClassDef def(outline, {
+  static const ClassDef def(outline, gathered({
                                          custom(m::CloseConnection, &close_connection),
                                          custom(m::StartTransaction, &start_transaction),
                                          custom(m::CommitTransaction, &commit_transaction),
@@ -194,7 +205,7 @@ const ClassDef& main_control_class() {
                                          custom(m::GetError, &get_error),
                                          custom(m::GetSWFeature, &get_sw_feature),
                                          custom(m::GetNullValue, &get_null_value),
-                                     });
+                                     }));
   return def;
 }
 

@@ -287,6 +287,7 @@ bool Object::planned_fault(Call& call, HRESULT* hr) {
     case Type::Object: result_object(call, nullptr); break;
     case Type::Variant:
     case Type::R8:
+    case Type::Date:
     case Type::None: break;
   }
   *hr = S_OK;
@@ -317,6 +318,10 @@ HRESULT Object::put(Call& call) {
         case Type::R8:
           hr = coerce(call.arg(0), VT_R8, &v);
           if (SUCCEEDED(hr)) target.real = v.dblVal;
+          break;
+        case Type::Date:
+          hr = coerce(call.arg(0), VT_DATE, &v);
+          if (SUCCEEDED(hr)) target.real = v.date;
           break;
         case Type::Text:
           hr = arg_text(call, 0, &target.text);
@@ -371,6 +376,7 @@ HRESULT Object::get(Call& call) {
     case Type::I4: v.vt = VT_I4; v.lVal = static_cast<int32_t>(c.number); break;
     case Type::Bool: v.vt = VT_BOOL; v.boolVal = c.number ? VARIANT_TRUE : VARIANT_FALSE; break;
     case Type::R8: v.vt = VT_R8; v.dblVal = c.real; break;
+    case Type::Date: v.vt = VT_DATE; v.date = c.real; break;
     case Type::Text:
       if (call.result == nullptr) return S_OK;
       v.vt = VT_BSTR;
@@ -450,6 +456,7 @@ const Member* plain_data(const ClassDef& def, DISPID id) {
     case Type::I4:
     case Type::Bool:
     case Type::R8:
+    case Type::Date:
     case Type::Text: return m;
     default: return nullptr;
   }

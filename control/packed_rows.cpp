@@ -71,6 +71,7 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
     switch (m.type) {
       case Type::Text: break;
       case Type::R8:
+      case Type::Date:
         put_value<double>(put_tag(bytes_.extend(1 + rows::kDoubleSize), rows::kDouble),
                           statement.column_double(column));
         break;
@@ -141,7 +142,8 @@ uint32_t encoded_size(Type type, const Cell& cell) {
     case Type::I2:
     case Type::I4:
     case Type::Bool: return 1 + rows::kInt32Size;
-    case Type::R8: return 1 + rows::kDoubleSize;
+    case Type::R8:
+    case Type::Date: return 1 + rows::kDoubleSize;
     case Type::Text: return 1 + rows::kTextLengthSize + static_cast<uint32_t>(cell.text.size());
     default: return 1;
   }
@@ -159,6 +161,7 @@ void encode(Type type, const Cell& cell, uint8_t* out) {
       break;
     }
     case Type::R8:
+    case Type::Date:
       out[0] = rows::kDouble;
       std::memcpy(out + 1, &cell.real, sizeof cell.real);
       break;

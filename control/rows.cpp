@@ -15,6 +15,7 @@ void bind_cell(store::Statement& statement, int index, const Member& m, const Ce
       statement.bind_text(index, c.text);
       break;
     case Type::R8:
+    case Type::Date:
       statement.bind_double(index, c.real);
       break;
     case Type::I4:

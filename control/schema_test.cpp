@@ -25,7 +25,8 @@ const char* wanted_kind(Type type) {
     case Type::I2:
     case Type::I4:
     case Type::Bool: return "integer";
-    case Type::R8: return "floating";
+    case Type::R8:
+    case Type::Date: return "floating";
     case Type::Text: return "text";
     default: return "no column";
   }

@@ -29,6 +29,7 @@ std::string format_real(double value) {
 std::string format_value(const Member& m, const Cell& c) {
   switch (m.type) {
     case Type::R8:
+    case Type::Date:
       return format_real(c.real);
     case Type::Text:
       return c.text;

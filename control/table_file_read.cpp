@@ -93,7 +93,8 @@ std::string parse_value(const Member& m, std::string_view text, Cell* cell) {
       cell->number = number;
       return {};
     }
-    case Type::R8: {
+    case Type::R8:
+    case Type::Date: {
       double real = 0;
       const auto [ptr, ec] = std::from_chars(begin, end, real);
       if (ec != std::errc() || ptr != end || text.empty()) {

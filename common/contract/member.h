@@ -21,7 +21,9 @@ enum class Kind : uint8_t {
 };
 
 // The value of a property, or the result of a method.
-enum class Type : uint8_t { None, I2, I4, Bool, R8, Text, Object, Variant };
+// Date: an automation date (VT_DATE), a double of days since 30 December
+// 1899; stored and carried in rows like R8.
+enum class Type : uint8_t { None, I2, I4, Bool, R8, Text, Object, Variant, Date };
 
 struct MemberDesc {
   DispId id;

@@ -191,7 +191,7 @@ constexpr bool moves(FieldKind kind, contract::Type type) {
     case FieldKind::Text:
     case FieldKind::TextUntrimmed: return type == contract::Type::Text;
     case FieldKind::Double:
-    case FieldKind::Float: return type == contract::Type::R8;
+    case FieldKind::Float: return type == contract::Type::R8 || type == contract::Type::Date;
     case FieldKind::Bool: return type == contract::Type::Bool;
   }
   return false;
