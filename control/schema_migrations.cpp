@@ -299,6 +299,91 @@ Migration version_4() {
   return m;
 }
 
+// Designs (one row per revision) with their attached lists, and the blobs of
+// documents. Child rows hang on the design's id, so a change of key keeps
+// them. The unique key index also serves the name-prefix searches (its first
+// column is the folded name); the other indexes serve the common searches by
+// customer, by date and by a user-field value. A blob waiting in the
+// rehydration queue is claimed by one walking object (claimed_by, the time in
+// claimed_at) so that no two seats are handed the same blob.
+Migration version_5() {
+  Migration m;
+  m.version = 5;
+  m.description = "designs with user fields, styles, print items and thumbnails; blobs";
+  m.tables.push_back(TableDef{
+      "zv_design",
+      {int_key("id"),
+       text("name"),
+       text("name_folded"),
+       int_key("resource_id"),
+       int_key("revision"),
+       text("description"),
+       int_value("owner_pub_id"),
+       int_value("owner_id"),
+       int_value("board_id"),
+       int_value("customer_pub_id"),
+       int_value("customer_id"),
+       int_value("designer_pub_id"),
+       int_value("designer_id"),
+       int_value("salesperson_pub_id"),
+       int_value("salesperson_id"),
+       real_value("length"),
+       real_value("width"),
+       real_value("depth"),
+       real_value("blank_length"),
+       real_value("blank_height"),
+       real_value("area"),
+       real_value("caliper"),
+       int_value("grain_direction"),
+       real_value("rule_length"),
+       text("author"),
+       real_value("revision_date"),
+       real_value("save_date"),
+       text("short_description1"),
+       text("short_description2"),
+       text("short_description3"),
+       text("revision_description")},
+      {"id"},
+      {IndexDef{"zv_design_key_ux", {"name_folded", "resource_id", "revision"}, true, false},
+       IndexDef{"zv_design_customer_ix", {"customer_id", "customer_pub_id"}, false, false},
+       IndexDef{"zv_design_revision_date_ix", {"revision_date"}, false, false},
+       IndexDef{"zv_design_save_date_ix", {"save_date"}, false, false},
+       IndexDef{"zv_design_resource_ix", {"resource_id"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_user_field",
+      {int_key("design_id"), int_key("field_id"), text("value")},
+      {"design_id", "field_id"},
+      {IndexDef{"zv_design_user_field_value_ix", {"field_id", "value"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_style",
+      {int_key("design_id"), int_key("position"), text("code"), text("code_folded"),
+       text("description")},
+      {"design_id", "position"},
+      {IndexDef{"zv_design_style_code_ix", {"code_folded"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_print_item",
+      {int_key("design_id"), int_key("position"), int_value("print_item_id"), text("name")},
+      {"design_id", "position"},
+      {}});
+  m.tables.push_back(TableDef{
+      "zv_design_thumbnail",
+      {int_key("design_id"), int_key("position"), int_value("type"),
+       ColumnDef{"data", ColumnType::Blob, false, ""}},
+      {"design_id", "position"},
+      {}});
+  m.tables.push_back(TableDef{
+      "zv_blob",
+      {int_key("id"), text("doc_name"), text("doc_name_folded"), int_key("resource_id"),
+       int_key("revision"), int_key("doc_type"), text("blob_name"), int_value("blob_type"),
+       ColumnDef{"rehydrate_pending", ColumnType::Int32, true, "0"}, real_value("save_date"),
+       text("claimed_by"), real_value("claimed_at")},
+      {"id"},
+      {IndexDef{"zv_blob_key_ux",
+                {"doc_name_folded", "resource_id", "revision", "doc_type", "blob_name"},
+                true, false},
+       IndexDef{"zv_blob_queue_ix", {"rehydrate_pending", "blob_type", "id"}, false, false}}});
+  m.sequences = {"zv_design_id", "zv_blob_id"};
+
 // The party, measure and text columns that a design's header has, in the
 // names of zv_design, kept again for a design placed in a layout: a
 // placement holds the header the design had when it was placed.
@@ -399,7 +484,7 @@ Migration version_6() {
 
 const std::vector<store::Migration>& migrations() {
   static const std::vector<store::Migration> list{version_1(), version_2(), version_3(),
-                                                  version_4(), version_6()};
+                                                  version_4(), version_5(), version_6()};
   return list;
 }
 
