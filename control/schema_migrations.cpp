@@ -383,6 +383,8 @@ Migration version_5() {
                 true, false},
        IndexDef{"zv_blob_queue_ix", {"rehydrate_pending", "blob_type", "id"}, false, false}}});
   m.sequences = {"zv_design_id", "zv_blob_id"};
+  return m;
+}
 
 // The party, measure and text columns that a design's header has, in the
 // names of zv_design, kept again for a design placed in a layout: a
