@@ -287,8 +287,11 @@ bool ConditionSql::number_test(const std::string& column, const SearchEntry& ent
            ") compares texts only";
     return false;
   }
-  const char* cmp = op == kEqual ? " = ?" : op == kAtLeast ? " >= ?" : op == kAtMost ? " <= ?"
-                                                                                     : " <> ?";
+  // "Not equal" holds for a row without a value too.
+  const std::string cmp = op == kEqual     ? " = ?"
+                          : op == kAtLeast ? " >= ?"
+                          : op == kAtMost  ? " <= ?"
+                                           : " IS NULL OR " + column + " <> ?";
   if (entry.kind == SearchKind::Int) {
     int64_t number = 0;
     if (!parse_int(value, &number)) {
@@ -321,7 +324,7 @@ bool ConditionSql::number_test(const std::string& column, const SearchEntry& ent
       bind_real(real + 1);
       break;
     case kNotEqual:
-      *sql = column + " < ? OR " + column + " >= ?";
+      *sql = column + " IS NULL OR " + column + " < ? OR " + column + " >= ?";
       bind_real(real);
       bind_real(real + 1);
       break;
@@ -372,33 +375,39 @@ bool ConditionSql::build(const SearchEntry& entry, const ConditionValues& c, std
         bind_int(pub);
       }
       bind_int(id);
-      *sql = op == kNotEqual ? "NOT (" + test + ")" : test;
+      // Every row whose party is another one, or none.
+      *sql = op == kNotEqual ? main_column(entry.column) + " IS NULL OR NOT (" + test + ")" : test;
       return true;
     }
     case SearchKind::PartyName:
     case SearchKind::UserField:
     case SearchKind::ChildText: {
-      // A row of another table that belongs to the main row and matches;
-      // "not equal" is the absence of a matching row.
-      std::string link;
+      // A matching row of another table that belongs to the main row; "not
+      // equal" is the absence of such a row. Rows of a user field or a child
+      // list are looked up by their own index (field and value, code) and
+      // named by the main row's id, so the main table is not scanned.
+      const bool folded = entry.folded != nullptr;
+      const std::string compared = std::string("o.") + (folded ? entry.folded : entry.column);
+      std::string test;
       if (entry.kind == SearchKind::PartyName) {
-        link = "o.id = " + main_column(entry.party_id) + " AND o.pub_id = " +
-               main_column(entry.party_pub_id);
-      } else {
-        link = std::string(entry.join_key) + " = " + main_column("id");
+        if (!text_test(compared, folded, op == kNotEqual ? kEqual : op, c.value, &test, why)) {
+          return false;
+        }
+        *sql = std::string(op == kNotEqual ? "NOT EXISTS" : "EXISTS") + " (SELECT 1 FROM " +
+               entry.join_table + " WHERE o.id = " + main_column(entry.party_id) +
+               " AND o.pub_id = " + main_column(entry.party_pub_id) + " AND " + test + ")";
+        return true;
       }
+      std::string where;
       if (entry.kind == SearchKind::UserField) {
-        link += " AND o.field_id = ?";
+        where = "o.field_id = ? AND ";
         bind_int(c.param1);
       }
-      const bool folded = entry.folded != nullptr;
-      std::string test;
-      if (!text_test(std::string("o.") + (folded ? entry.folded : entry.column), folded,
-                     op == kNotEqual ? kEqual : op, c.value, &test, why)) {
+      if (!text_test(compared, folded, op == kNotEqual ? kEqual : op, c.value, &test, why)) {
         return false;
       }
-      *sql = std::string(op == kNotEqual ? "NOT EXISTS" : "EXISTS") + " (SELECT 1 FROM " +
-             entry.join_table + " WHERE " + link + " AND " + test + ")";
+      *sql = main_column("id") + (op == kNotEqual ? " NOT IN" : " IN") + " (SELECT " +
+             entry.join_key + " FROM " + entry.join_table + " WHERE " + where + test + ")";
       return true;
     }
   }
