@@ -102,7 +102,8 @@ bool read_condition(IDispatch* object, ConditionValues* out);
 // VT_BYREF | VT_VARIANT holding one of these. A class that keeps its filter
 // from the put of Filter to its Execute keeps these values (the array stays
 // the caller's). False with `*error` for anything else, or an element that
-// is not a search condition.
+// is not a search condition: the put answers DISP_E_TYPEMISMATCH then, while
+// the faults compile_conditions finds are status 4 of the Execute.
 bool read_filter(const VARIANT& filter, std::vector<ConditionValues>* out, std::string* error);
 
 // Compiles the conditions for `table` on `dialect`. False with `*error`
