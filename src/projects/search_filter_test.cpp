@@ -277,3 +277,53 @@ TEST_F(SearchFilter, AMemberTheObjectLacksRaisesTheAutomationFailureAndReleasesA
 }
 
 }  // namespace
+
+namespace {
+
+// The control's own search condition class, with its fault plan.
+class ControlSearchFilter : public testing::Test {
+ protected:
+  void SetUp() override {
+    zurav::control::testing::register_classes();
+    zurav::control::testing::clear();
+    live_at_start_ = zurav::control::testing::live_objects();
+  }
+  void TearDown() override {
+    zurav::control::testing::clear();
+    EXPECT_EQ(zurav::control::testing::live_objects(), live_at_start_);
+  }
+
+  static void fill(DBSearchParams& list) {
+    for (const char* v : {"carton", "tray"}) {
+      auto* p = new DBSearchParam();
+      p->Init(3, 1, 1);
+      p->SetParam1(42);
+      p->SetValueList(v, v);
+      list.AddParam(p);
+    }
+  }
+
+  long live_at_start_ = 0;
+};
+
+TEST_F(ControlSearchFilter, HoldsTheControlsConditionsUntilTheArrayIsDestroyed) {
+  DBSearchParams list;
+  fill(list);
+  SAFEARRAY* filter = list.CreateSearchFilterSafeArray();
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(zurav::control::testing::live_objects(), live_at_start_ + 2);
+  SafeArrayDestroy(filter);
+}
+
+TEST_F(ControlSearchFilter, ACreationTheFaultPlanRefusesGivesNullAndNoObjectStays) {
+  for (int times : {1, -1}) {  // the first creation only, every creation
+    zurav::control::testing::clear();
+    DBSearchParams list;
+    fill(list);
+    zurav::control::testing::fail_creation(sc::kClass.clsid, times);
+    EXPECT_EQ(list.CreateSearchFilterSafeArray(), nullptr) << times;
+    EXPECT_EQ(zurav::control::testing::live_objects(), live_at_start_) << times;
+  }
+}
+
+}  // namespace
