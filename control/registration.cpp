@@ -37,6 +37,9 @@ const Registered kClasses[] = {
     {&pred_user_fields_class, &factory<pred_user_fields_class>},
     {&pred_user_field_value_class, &factory<pred_user_field_value_class>},
     {&hier_style_class, &factory<hier_style_class>},
+    {&layout_class, &factory<layout_class>},
+    {&layout_design_class, &factory<layout_design_class>},
+    {&layout_design_style_class, &factory<layout_design_style_class>},
     {&search_condition_class, &factory<search_condition_class>},
 };
 
