@@ -90,7 +90,8 @@ int16_t select_placements(Object& self, store::Connection& connection) {
     sql += c.sql;
     used.push_back(&c);
   }
-  sql += " ORDER BY l.name_folded, l.name, l.resource_id, l.revision, d.include_num";
+  sql += " ORDER BY " + connection.dialect().text_order("l.name_folded") +
+         ", l.resource_id, l.revision, d.include_num";
   store::StatementLease select = connection.prepare(sql);
   int index = 1;
   for (const Condition* c : used) {
