@@ -11,4 +11,8 @@ namespace zurav::control {
 // empty text is 0.0, no date. False for anything else.
 bool automation_date_from_text(std::string_view text, double* date);
 
+// The automation date of midnight of day `d` of month `m` of year `y`
+// (proleptic Gregorian calendar); false when there is no such day.
+bool automation_date(int y, int m, int d, double* date);
+
 }  // namespace zurav::control
