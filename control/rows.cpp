@@ -2,6 +2,9 @@
 // SQL text comes from the class table alone (ClassDef::sql).
 #include "rows.h"
 
+#include <deque>
+#include <mutex>
+
 #include "fold.h"
 #include "status.h"
 #include "utf.h"
@@ -195,6 +198,18 @@ int16_t remove(Object& self, store::Connection& connection) {
 
 }  // namespace
 
+int16_t open_counted(Object& self, PackedRows rows, DISPID count, const std::string& none) {
+  const std::size_t size = rows.size();
+  if (rows.empty()) {
+    self.close_result();
+    self.cell_by_id(count).number = 0;
+    return self.fail(status::kNoRow, none);
+  }
+  self.open_result(std::move(rows));
+  self.cell_by_id(count).number = static_cast<int64_t>(size);
+  return status::kOk;
+}
+
 int bind_key(store::Statement& statement, int first, const Object& self) {
   const ClassDef& def = self.def();
   for (int k : def.key_cells()) {
@@ -252,6 +267,37 @@ int16_t check_texts(Object& self) {
     }
   }
   return status::kOk;
+}
+
+int16_t check_key_texts(Object& self, bool need_given) {
+  if (need_given) {
+    if (int16_t s = check_given_keys(self)) return s;
+  }
+  return check_key_blanks(self);
+}
+
+int bind_stored_columns(store::Statement& statement, int first, const Object& self) {
+  const ClassDef& def = self.def();
+  for (const int cell : def.column_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(cell));
+    if (m.source != nullptr) continue;
+    first = bind_written(statement, first, m, self.cell(cell));
+  }
+  return first;
+}
+
+const std::string& insert_with_id_sql(const ClassDef& def, const store::Dialect& dialect) {
+  static std::mutex lock;
+  static std::deque<std::pair<std::pair<const ClassDef*, const store::Dialect*>, std::string>> made;
+  std::lock_guard<std::mutex> hold(lock);
+  for (const auto& entry : made) {
+    if (entry.first.first == &def && entry.first.second == &dialect) return entry.second;
+  }
+  std::string sql = def.sql(dialect).insert;
+  sql.replace(sql.find(" ("), 2, " (id, ");
+  sql.replace(sql.find("VALUES ("), 8, "VALUES (?, ");
+  made.emplace_back(std::make_pair(&def, &dialect), std::move(sql));
+  return made.back().second;
 }
 
 int16_t update_put_columns(Object& self, store::Connection& connection) {
@@ -340,6 +386,11 @@ int16_t Object::next() {
   if (!result_open_) {
     return fail(status::kFailure, "no list is open: run Execute(4) before Next");
   }
+  if (NextHandler own = def_.outline().next) {
+    const int16_t status =
+        guarded([&](store::Connection& connection) { return own(*this, connection); });
+    if (status >= 0) return status;
+  }
   if (cursor_ + 1 >= rows_.size()) {
     cursor_ = rows_.size();
     return status::kEndOfList;
@@ -347,6 +398,17 @@ int16_t Object::next() {
   ++cursor_;
   load_row(cursor_);
   return status::kOk;
+}
+
+Object* object_with_row(const ClassDef& def, Object& from, store::Statement& one) {
+  PackedRows rows;
+  if (one.step()) rows.append(one, def);
+  if (rows.empty()) return nullptr;
+  Object* found = make_object(def);
+  found->set_login(from.login());
+  found->set_connection(from.connection());
+  found->open_result(std::move(rows));
+  return found;
 }
 
 }  // namespace zurav::control

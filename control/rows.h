@@ -23,6 +23,16 @@ int16_t update_put_columns(Object& self, store::Connection& connection);
 // Every row of the class's table, in key order (the generic list).
 PackedRows select_all_rows(const Object& self, store::Connection& connection);
 
+// Opens `rows` as the object's result with its count property `count` (a
+// data property without a column) set to their number; no rows close the
+// result, set the count to 0 and answer 11 with `none` as the ErrorText.
+int16_t open_counted(Object& self, PackedRows rows, DISPID count, const std::string& none);
+
+// A new object of `def` whose one row is the row `one` (a select of the
+// class's columns in column order, bound) yields first, carrying `from`'s
+// Login and Connection, owned by the caller; null when it yields none.
+Object* object_with_row(const ClassDef& def, Object& from, store::Statement& one);
+
 // Binds the key cells from parameter `first` on; returns the next index.
 int bind_key(store::Statement& statement, int first, const Object& self);
 // Binds one key value as the key conditions of ClassDef::sql compare it: a
@@ -33,5 +43,17 @@ std::string describe_key(const Object& self);
 // Status 4 with a clear text when a text property is too long or holds a
 // NUL character; 0 otherwise.
 int16_t check_texts(Object& self);
+// Status 4 with a clear text when a given text key is empty (insert) or
+// begins or ends with a blank (every action); 0 otherwise.
+int16_t check_key_texts(Object& self, bool need_given);
+// Binds every column of the class's own table as ClassDef::sql's insert
+// writes them (each followed by its fold), from parameter `first` on;
+// returns the next index.
+int bind_stored_columns(store::Statement& statement, int first, const Object& self);
+// The insert of a class whose rows carry an `id` column that is no member of
+// the class (a design, a blob): "INSERT INTO t (id, <columns>) VALUES (?,
+// <marks>)", the columns bound by bind_stored_columns from parameter 2 on.
+// Made once per class and dialect.
+const std::string& insert_with_id_sql(const ClassDef& def, const store::Dialect& dialect);
 
 }  // namespace zurav::control
