@@ -208,8 +208,9 @@ HRESULT add_style(Object& self, Call& call) {
         }
       }
       std::string key;
-      s = tree::child_key(self, c, "", static_cast<std::size_t>(h::Key.capacity) - 1,
-                          "characteristic tree", &key);
+      s = tree::child_key(self, c, "zv_characteristic_id", "",
+                          static_cast<std::size_t>(h::Key.capacity) - 1, "characteristic tree",
+                          &key);
       if (s != status::kOk) {
         s = main_failure(s, self.error_text());
         return;

@@ -261,18 +261,21 @@ class DocumentTest : public ConfigTest {
   // Turns a software feature on or off and reopens the site so that the
   // control reads it.
   void set_feature(int32_t feature, bool on) {
-    store::StatementLease change =
-        db().prepare("UPDATE zv_sw_feature SET enabled = ? WHERE feature = ?");
-    change->bind_int(1, on ? 1 : 0);
-    change->bind_int(2, feature);
-    change->step();
-    if (change->rows_changed() == 0) {
-      store::StatementLease add =
-          db().prepare("INSERT INTO zv_sw_feature (feature, enabled) VALUES (?, ?)");
-      add->bind_int(1, feature);
-      add->bind_int(2, on ? 1 : 0);
-      add->step();
+    {
+      store::StatementLease change =
+          db().prepare("UPDATE zv_sw_feature SET enabled = ? WHERE feature = ?");
+      change->bind_int(1, on ? 1 : 0);
+      change->bind_int(2, feature);
+      change->step();
+      if (change->rows_changed() == 0) {
+        store::StatementLease add =
+            db().prepare("INSERT INTO zv_sw_feature (feature, enabled) VALUES (?, ?)");
+        add->bind_int(1, feature);
+        add->bind_int(2, on ? 1 : 0);
+        add->step();
+      }
     }
+    // The statements are done before the reopen closes their connection.
     EXPECT_EQ(main_.number(mc::OpenConnection.id, {Absent(), Absent(), Absent()}), 0);
   }
 
