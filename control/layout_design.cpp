@@ -82,7 +82,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
       const char* name = self.def().find(c.id)->name;
       if (int16_t s = tree::check_blanks(self, name, value.text)) {
         self.close_result();
-        layouts::kept(self).count = 0;
+        self.cell_by_id(ld::Count.id).number = 0;
         return s;
       }
     }
@@ -104,7 +104,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
   }
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
-  return layouts::answer_rows(self, std::move(rows),
+  return open_counted(self, std::move(rows), ld::Count.id,
                               "no placed design is stored that the select asks for");
 }
 
@@ -368,7 +368,7 @@ const ClassDef& layout_design_class() {
                    data(ld::DesignResourceId, "design_resource_id"),
                    data(ld::DesignRevision, "design_revision"),
                    data(ld::PrintItemId, nullptr),
-                   custom(ld::Count, &layouts::count),
+                   data(ld::Count, nullptr),
                    custom(ld::Design, &design),
                    custom(ld::Layout, &layout),
                    custom(ld::PrintItems, &print_items),
