@@ -198,6 +198,13 @@ TEST_P(PlacementTest, WritesToALayoutOrPlacementThatIsNotStoredAreRefused) {
   EXPECT_EQ(rows_of("zv_layout_design"), 0);
   EXPECT_EQ(rows_of("zv_layout_design_thumbnail"), 0);
 
+  // The placed design's key follows the rules of keys.
+  EXPECT_EQ(place(key, 1, "Box ", 5, 2), status::kFailure);
+  EXPECT_EQ(last_error(), "the design name must not begin or end with a blank");
+  EXPECT_EQ(place(key, 1, "Box", 5, 40000), status::kFailure);
+  EXPECT_EQ(last_error(), "the design revision 40000 is outside 0 to 32767");
+  EXPECT_EQ(rows_of("zv_layout_design"), 0);
+
   // A thumbnail that is not an array of bytes fails the call itself.
   ASSERT_EQ(place(key, 1, "Box"), status::kOk);
   Obj control(kMainControl);

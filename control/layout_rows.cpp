@@ -56,17 +56,32 @@ std::string text_problem(const char* what, std::string_view text, int capacity) 
   return {};
 }
 
-std::string key_problem(const LayoutKey& key) {
-  if (key.name.empty()) return "the layout name is empty";
-  if (is_blank(key.name.front()) || is_blank(key.name.back())) {
-    return "the layout name must not begin or end with a blank";
+namespace {
+
+// A document's name and revision: `what` is "layout" or "design".
+std::string document_key_problem(const char* what, std::string_view name, int32_t revision) {
+  const std::string noun = std::string("the ") + what + " name";
+  if (name.empty()) return noun + " is empty";
+  if (is_blank(name.front()) || is_blank(name.back())) {
+    return noun + " must not begin or end with a blank";
   }
-  std::string problem = text_problem("the layout name", key.name, kNameCapacity);
+  std::string problem = text_problem(noun.c_str(), name, kNameCapacity);
   if (!problem.empty()) return problem;
-  if (key.revision < 0 || key.revision > 32767) {
-    return "the layout revision " + std::to_string(key.revision) + " is outside 0 to 32767";
+  if (revision < 0 || revision > 32767) {
+    return std::string("the ") + what + " revision " + std::to_string(revision) +
+           " is outside 0 to 32767";
   }
   return {};
+}
+
+}  // namespace
+
+std::string key_problem(const LayoutKey& key) {
+  return document_key_problem("layout", key.name, key.revision);
+}
+
+std::string design_key_problem(std::string_view name, int32_t revision) {
+  return document_key_problem("design", name, revision);
 }
 
 std::string key_problem(const PlacementKey& key) {

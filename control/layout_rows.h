@@ -41,6 +41,9 @@ std::string text_problem(const char* what, std::string_view text, int capacity);
 // 16-bit values on the objects). Empty when it can.
 std::string key_problem(const LayoutKey& key);
 std::string key_problem(const PlacementKey& key);
+// The same for the key of a placed design: its name (`what` in messages)
+// and revision.
+std::string design_key_problem(std::string_view name, int32_t revision);
 
 // The id of the stored layout with the key (its name compared by its fold).
 std::optional<int64_t> find_layout(store::Connection& connection, const LayoutKey& key);

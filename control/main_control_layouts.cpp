@@ -320,6 +320,7 @@ HRESULT set_emb_design(Object& self, Call& call) {
   const int32_t database_id = args.i4();
   const std::string path = args.text("the path", 0);
   args.check(key);
+  args.note(layouts::design_key_problem(design, design_revision));
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
     const std::optional<int64_t> layout = layouts::find_layout(c, key.layout);
     if (!layout) return no_layout(key.layout);
