@@ -22,12 +22,8 @@
 #include "zurav/api.h"
 #include "zurav/automation.h"
 #include "zurav/config.h"
+#include "zurav/documents.h"
 #include "zurav/error.h"
-
-struct DesignDBEnt;
-struct DesignStyleDBEnt;
-struct PrintItemDBEnt;
-struct BlobDBEnt;
 
 // ---------------------------------------------------------------------------
 // Designs. `metric` nonzero: the caller's lengths are millimetres (the
