@@ -68,8 +68,8 @@ std::string error_text_of(automation::Driver& object) {
 // The current row of the cursor into `blob` (initialised first); answers the
 // blob type flag of the row.
 bool read_row(automation::Driver& cursor, BlobDBEnt* blob) {
-  BlobDBEnt row{};
-  row.revNum = -1;  // as the record's initialisation leaves it
+  BlobDBEnt row;
+  DB_InitBlobEnt(&row);
   frame::read_record(cursor, &row, kRow);
   const bool flag = cursor.get_i2(bl::BlobType.id) != 0;
   *blob = row;

@@ -1,8 +1,6 @@
 // The design header operations: read one, write one, list with a filter,
 // the latest revision, and copy-or-move.
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -119,15 +117,10 @@ void put_date(frame::Operation& op, DISPID id, double date) {
   op.object().put_value(id, v);
 }
 
-// Listed records are raw blocks of the design family, all fields zero as
-// its initialisation leaves them; the caller frees the list with
-// DB_FreeDesignEntList.
-void new_design(DesignDBEnt*& slot) {
-  slot = static_cast<DesignDBEnt*>(std::calloc(1, sizeof(DesignDBEnt)));
-  if (slot == nullptr) throw std::bad_alloc();
-}
+void new_design(DesignDBEnt*& slot) { DB_NewDesignEnt(&slot); }
 
-void free_design(DesignDBEnt* design) { std::free(design); }
+// One record of the list being read (its `next` is still null).
+void free_design(DesignDBEnt* design) { DB_FreeDesignEntList(design); }
 
 }  // namespace
 
