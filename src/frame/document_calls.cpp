@@ -1,9 +1,7 @@
 #include "frame/document_calls.h"
 
-#include <cmath>
-#include <cstdio>
-#include <new>
 
+#include "documents/automation_date.h"
 #include "frame/module.h"
 #include "frame/operation.h"
 #include "text/text.h"
@@ -68,23 +66,9 @@ int32_t stored_integer(int32_t delivered) {
 }
 
 std::string date_text_of(double automation_date) {
-  if (automation_date == 0.0 || !std::isfinite(automation_date)) return std::string();
-  // Days since 30 December 1899 to a civil date (proleptic Gregorian).
-  const double whole = std::floor(automation_date);
-  if (std::fabs(whole) > 3.0e6) return std::string();
-  long long z = static_cast<long long>(whole) - 25569 + 719468;  // days since 0000-03-01
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long y = yoe + era * 400;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long d = doy - (153 * mp + 2) / 5 + 1;
-  const long long m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-  char out[64];
-  std::snprintf(out, sizeof out, "%lld-%lld-%lld", y, m, d);
-  return out;
+  // The control has no date where it answers 0.
+  if (automation_date == 0.0) return std::string();
+  return format_date_text(automation_date);
 }
 
 std::string date_text(const VARIANT& value) {

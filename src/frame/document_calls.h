@@ -122,7 +122,7 @@ int32_t stored_integer(int32_t delivered);
 
 // An out variant the control writes a date into: a date text as it stands,
 // or an automation date written as year-month-day ("%d-%d-%d"; 0 is no
-// date, the empty text).
+// date, the empty text); any other kind of value is no date.
 std::string date_text(const VARIANT& value);
 std::string date_text_of(double automation_date);
 
