@@ -20,6 +20,7 @@ class BlobOps : public DocumentsTest {
   void SetUp() override {
     DocumentsTest::SetUp();
     if (IsSkipped()) return;
+    login_.handle = DBC_CreateLoginObject();
     ASSERT_NE(login_.handle, nullptr);
   }
   void TearDown() override {
@@ -44,7 +45,7 @@ class BlobOps : public DocumentsTest {
     BlobDBEnt b = make_blob(doc, name, pending, type);
     ASSERT_EQ(DB_SaveBlob(nullptr, login_.handle, &b, 1), 0);
   }
-  HeldLogin login_;
+  HeldLogin login_{nullptr};
 };
 
 TEST_P(BlobOps, SavedBlobsAreReadUpdatedAndDeleted) {

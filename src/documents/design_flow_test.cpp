@@ -210,10 +210,11 @@ TEST_P(DesignFlow, ADesignIsWrittenFoundReadCopiedAndMoved) {
 TEST_P(DesignFlow, ARehydrationWalkHandsEachWaitingBlobOutOnce) {
   HeldLogin login;
   ASSERT_NE(login.handle, nullptr);
+  // Three documents: clearing a blob's mark clears it for its whole document.
   for (const char* blob_name : {"a.bin", "b.bin", "c.bin"}) {
     BlobDBEnt b;
     DB_InitBlobEnt(&b);
-    DT_SET(b.docName, "Flow Tray");
+    DT_SET(b.docName, std::string("Flow ") + blob_name);
     b.revNum = 3;
     b.docType = 1;
     b.rehydratePending = 1;
@@ -237,10 +238,12 @@ TEST_P(DesignFlow, ARehydrationWalkHandsEachWaitingBlobOutOnce) {
   cursor->Release();
   std::sort(handed.begin(), handed.end());
   EXPECT_EQ(handed, (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
-  BlobDBEnt left;
-  DB_InitBlobEnt(&left);
-  ASSERT_EQ(DB_GetBlob(login.handle, "Flow Tray", 0, 3, 1, &left), 3);
-  EXPECT_EQ(left.rehydratePending, 0);
+  for (const char* blob_name : {"a.bin", "b.bin", "c.bin"}) {
+    BlobDBEnt left;
+    DB_InitBlobEnt(&left);
+    ASSERT_EQ(DB_GetBlob(login.handle, (std::string("Flow ") + blob_name).c_str(), 0, 3, 1, &left), 1);
+    EXPECT_EQ(left.rehydratePending, 0);
+  }
 }
 
 ZURAV_INSTANTIATE_STORES(DesignFlow);
