@@ -67,12 +67,14 @@ TEST_P(BlobOps, SavedBlobsAreReadUpdatedAndDeleted) {
   EXPECT_STREQ(read.blobName, "first.bin");
   EXPECT_NE(read.saveDate, 0.0);
 
-  BlobDBEnt changed = make_blob("Tray", "first.bin", 1);
-  EXPECT_EQ(DB_SaveBlob(nullptr, login_.handle, &changed, 2), 0);
+  // A delete names its blob; an update writes the blobs of the document.
   BlobDBEnt gone = make_blob("Tray", "second.bin", 0);
   EXPECT_EQ(DB_SaveBlob(nullptr, login_.handle, &gone, 3), 0);
+  BlobDBEnt changed = make_blob("Tray", "first.bin", 1);
+  EXPECT_EQ(DB_SaveBlob(nullptr, login_.handle, &changed, 2), 0);
   DB_InitBlobEnt(&read);
   ASSERT_EQ(DB_GetBlob(login_.handle, "Tray", 4, 1, 1, &read), 1);
+  EXPECT_STREQ(read.blobName, "first.bin");
   EXPECT_EQ(read.rehydratePending, 1);
 
   // Any other action executes nothing.
@@ -128,6 +130,7 @@ TEST_P(BlobOps, TheWalkHandsEachWaitingBlobOutOnce) {
 TEST_P(BlobOps, EveryStepFailsCleanly) {
   save("A", "one", 1);
   save("B", "two", 1);
+  save("C", "three", 1);
   BlobDBEnt blob = make_blob("A", "one", 0);
   bool flag = false;
   int32_t number = 0;
@@ -167,7 +170,8 @@ TEST_P(BlobOps, EveryStepFailsCleanly) {
   }
   EXPECT_EQ(cursor, nullptr);  // no cursor outlives a failed start
 
-  // A walk whose Next or mark fails: the cursor stays the caller's.
+  // A walk whose Next or mark fails: the cursor stays the caller's. The blob
+  // whose mark could not be cleared above stays claimed by that walk.
   ASSERT_EQ(DB_RehydrateFirstBlob(login_.handle, &flag, &number, &cursor, &blob), 2);
   control_testing::fail_next(kClsid, 5, "planned");
   expect_throws([&] { DB_RehydrateCurrentBlob(login_.handle, &flag, 0, &cursor, &blob); },

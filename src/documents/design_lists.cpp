@@ -82,12 +82,13 @@ const UserFieldDBEnt* definition_of(IDispatch* login, UserFieldDBEnt* list, int3
   return exists != 0 ? single : nullptr;
 }
 
-// The factor of a definition as the decimal the site gave it: the record
-// holds it in single precision (25.4 as 25.3999996...), and the value is
-// stored in the unit's own terms, so 2 inches is 50.800000 mm, not 50.799999.
-double decimal_factor(float factor) {
+// A single-precision number of a record (a value's numericValue, a
+// definition's factor) as the shortest decimal that it stands for: 25.4 is
+// held as 25.3999996..., and 2 inches must be stored as 50.800000 mm, not
+// 50.799999, as a value typed as 50.8 stays 50.800000.
+double decimal_of(float number) {
   char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, factor);
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, number);
   *r.ptr = '\0';
   return std::strtod(text, nullptr);
 }
@@ -131,8 +132,8 @@ void DB_SetDesignUserFields(IDispatch* connection, const char* name, int32_t res
       continue;
     }
     // Stored in the unit type's metric unit: the shown value times the factor.
-    zurav::config::ConvertValueToDatabase(v->value, v->numericValue,
-                                          metric != 0 ? 1.0 : decimal_factor(def->factor));
+    zurav::config::ConvertValueToDatabase(v->value, decimal_of(v->numericValue),
+                                          metric != 0 ? 1.0 : decimal_of(def->factor));
   }
 
   ElementArray array(documents::kDesignEntity, documents::list_length(copy.head));
