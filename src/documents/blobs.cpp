@@ -5,6 +5,7 @@
 
 #include "contract/classes/blob.h"
 #include "frame/entity.h"
+#include "parties/arguments.h"
 #include "zurav/designs.h"
 
 namespace {
@@ -51,10 +52,7 @@ constexpr frame::Sequence kRow = frame::sequence(kRowSteps);
 constexpr frame::Sequence kDocument = frame::sequence(kDocumentSteps);
 
 void require(const void* p, const char* function, const char* what) {
-  if (p == nullptr) {
-    const std::string message = std::string(what) + " is null";
-    frame::throw_error(kEntity, frame::CODE_BAD_ARGUMENT, function, message.c_str());
-  }
+  zurav::parties::require_record(p, kEntity, function, what);
 }
 
 // The error text of an object (ErrorText served as a property or a method).

@@ -26,24 +26,14 @@ class DesignFlow : public DocumentsTest {
   }
 };
 
-std::vector<std::string> keys_of(const DesignDBEnt* head) {
-  std::vector<std::string> keys;
-  for (const DesignDBEnt* d = head; d != nullptr; d = d->next) {
-    keys.push_back(std::string(d->name) + "/" + std::to_string(d->revNum));
-  }
+std::vector<std::string> sorted_keys_of(const DesignDBEnt* head) {
+  std::vector<std::string> keys = keys_of(head);
   std::sort(keys.begin(), keys.end());
   return keys;
 }
 
-// The design named by the key, read in inches; `found` tells whether it is stored.
 DesignDBEnt read_inches(const std::string& name, int32_t res, int32_t rev, unsigned char* found) {
-  DesignDBEnt d;
-  DB_InitDesignEnt(&d);
-  DT_SET(d.name, name);
-  d.resourceId = res;
-  d.revNum = rev;
-  DB_GetDesignEntity(nullptr, 0, &d, found);
-  return d;
+  return read_design(name.c_str(), res, rev, 0, found);
 }
 
 // The attached lists of one design as texts, through the main control's readers.
@@ -163,7 +153,7 @@ TEST_P(DesignFlow, ADesignIsWrittenFoundReadCopiedAndMoved) {
   DesignDBEnt* head = nullptr;
   EXPECT_EQ(DB_GetAllDesigns(1, filter, &head), 3);
   SafeArrayDestroy(filter);
-  EXPECT_EQ(keys_of(head), (std::vector<std::string>{"Flow Tray/1", "Flow Tray/2", "Flow Tray/3"}));
+  EXPECT_EQ(sorted_keys_of(head), (std::vector<std::string>{"Flow Tray/1", "Flow Tray/2", "Flow Tray/3"}));
   DB_FreeDesignEntList(head);
 
   int32_t latest = 0;

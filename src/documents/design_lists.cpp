@@ -93,10 +93,19 @@ double decimal_of(float number) {
   return std::strtod(text, nullptr);
 }
 
-// The update that replaces one list: the key, the array in `member`, and
-// Execute(2).
+// Replaces one list of the design through `op`: builds the array of
+// `element` objects (one per record, each filled by `fill`; a failure of
+// the array is labelled `array_entity`), then the update: the key, the
+// array in `member`, and Execute(2).
+template <class Rec, class Fill>
 void replace_list(frame::Operation& op, IDispatch* connection, const char* name,
-                  int32_t resource_id, int32_t revision, DISPID member, const ElementArray& array) {
+                  int32_t resource_id, int32_t revision, const Rec* head,
+                  const char* array_entity, const zurav::contract::ClassDesc& element,
+                  DISPID member, Fill&& fill) {
+  ElementArray array(array_entity, documents::list_length(head));
+  for (const Rec* r = head; r != nullptr; r = r->next) {
+    array.add(element, [&](automation::Driver& object) { fill(object, *r); });
+  }
   documents::begin_design(op, connection);
   documents::put_design_key(op, name, resource_id, revision);
   op.object().put_value(member, array.variant());
@@ -136,15 +145,13 @@ void DB_SetDesignUserFields(IDispatch* connection, const char* name, int32_t res
                                           metric != 0 ? 1.0 : decimal_of(def->factor));
   }
 
-  ElementArray array(documents::kDesignEntity, documents::list_length(copy.head));
-  for (const UserFieldDataDBEnt* v = copy.head; v != nullptr; v = v->next) {
-    array.add(uf::kClass, [&](automation::Driver& element) {
-      frame::write_record(element, documents::kDesignEntity, v, kUserFieldId);
-      element.put_i2(uf::Mode.id, kUserFieldMode);
-      frame::write_record(element, documents::kDesignEntity, v, kUserFieldValue);
-    });
-  }
-  replace_list(op, connection, name, resourceId, revision, ds::UserFields.id, array);
+  replace_list(op, connection, name, resourceId, revision, copy.head, documents::kDesignEntity,
+               uf::kClass, ds::UserFields.id,
+               [](automation::Driver& element, const UserFieldDataDBEnt& v) {
+                 frame::write_record(element, documents::kDesignEntity, &v, kUserFieldId);
+                 element.put_i2(uf::Mode.id, kUserFieldMode);
+                 frame::write_record(element, documents::kDesignEntity, &v, kUserFieldValue);
+               });
 }
 
 void DB_SetDesignStyles(IDispatch* connection, const char* name, int32_t resourceId,
@@ -152,14 +159,12 @@ void DB_SetDesignStyles(IDispatch* connection, const char* name, int32_t resourc
   documents::require_design_name(name, "DB_SetDesignStyles");
   check_list(styles, kStyle);
   frame::Operation op(kDesignClass);
-  ElementArray array(documents::kDesignEntity, documents::list_length(styles));
-  for (const DesignStyleDBEnt* s = styles; s != nullptr; s = s->next) {
-    array.add(st::kClass, [&](automation::Driver& element) {
-      element.put_i2(st::Mode.id, kStyleMode);
-      frame::write_record(element, documents::kDesignEntity, s, kStyle);
-    });
-  }
-  replace_list(op, connection, name, resourceId, revision, ds::Styles.id, array);
+  replace_list(op, connection, name, resourceId, revision, styles, documents::kDesignEntity,
+               st::kClass, ds::Styles.id,
+               [](automation::Driver& element, const DesignStyleDBEnt& s) {
+                 element.put_i2(st::Mode.id, kStyleMode);
+                 frame::write_record(element, documents::kDesignEntity, &s, kStyle);
+               });
 }
 
 void DB_SetDesignPrintItems(IDispatch* connection, const char* name, int32_t resourceId,
@@ -169,16 +174,14 @@ void DB_SetDesignPrintItems(IDispatch* connection, const char* name, int32_t res
   frame::Operation op(kDesignClass);
   // A failure while this array is built is reported as the projects' one.
   constexpr const char* kArrayEntity = "Projects";
-  ElementArray array(kArrayEntity, documents::list_length(items));
-  for (const PrintItemDBEnt* p = items; p != nullptr; p = p->next) {
-    array.add(pi::kClass, [&](automation::Driver& element) {
-      automation::Args none;
-      element.call(pi::Reset.id, none);
-      element.put_text(pi::DesignName.id, name);
-      element.put_i4(pi::ResourceId.id, resourceId);
-      element.put_i2(pi::Revision.id, static_cast<int16_t>(static_cast<uint16_t>(revision)));
-      frame::write_record(element, kArrayEntity, p, kPrintItem);
-    });
-  }
-  replace_list(op, connection, name, resourceId, revision, ds::PrintItems.id, array);
+  replace_list(op, connection, name, resourceId, revision, items, kArrayEntity, pi::kClass,
+               ds::PrintItems.id, [&](automation::Driver& element, const PrintItemDBEnt& p) {
+                 automation::Args none;
+                 element.call(pi::Reset.id, none);
+                 element.put_text(pi::DesignName.id, name);
+                 element.put_i4(pi::ResourceId.id, resourceId);
+                 element.put_i2(pi::Revision.id,
+                                static_cast<int16_t>(static_cast<uint16_t>(revision)));
+                 frame::write_record(element, kArrayEntity, &p, kPrintItem);
+               });
 }

@@ -6,6 +6,7 @@
 
 #include "contract/classes/design.h"
 #include "frame/entity.h"
+#include "parties/arguments.h"
 #include "text/text.h"
 
 namespace zurav::documents {
@@ -15,10 +16,7 @@ namespace ds = contract::design;
 const frame::ClassInfo kDesignClass{ds::kClass, "dbDesign->CreateDispatch"};
 
 void require_design_arg(const void* p, const char* function, const char* what) {
-  if (p == nullptr) {
-    const std::string message = std::string(what) + " is null";
-    frame::throw_error(kDesignEntity, frame::CODE_BAD_ARGUMENT, function, message.c_str());
-  }
+  parties::require_record(p, kDesignEntity, function, what);
 }
 
 void require_design_name(const char* name, const char* function) {

@@ -20,20 +20,7 @@ const char* const kClsid = ds::kClass.clsid;
 class DesignOps : public DocumentsTest {};
 
 DesignDBEnt read_back(const DesignDBEnt& key, unsigned char metric, unsigned char* found) {
-  DesignDBEnt got = make_design("", 0, 0);
-  std::memcpy(got.name, key.name, sizeof got.name);
-  got.resourceId = key.resourceId;
-  got.revNum = key.revNum;
-  DB_GetDesignEntity(nullptr, metric, &got, found);
-  return got;
-}
-
-std::vector<std::string> names_of(const DesignDBEnt* head) {
-  std::vector<std::string> names;
-  for (const DesignDBEnt* d = head; d != nullptr; d = d->next) {
-    names.push_back(std::string(d->name) + "/" + std::to_string(d->revNum));
-  }
-  return names;
+  return read_design(key.name, key.resourceId, key.revNum, metric, found);
 }
 
 TEST_P(DesignOps, AnImperialWriteConvertsTheCallersRecordAndReadsBackInEitherUnit) {
@@ -228,7 +215,7 @@ TEST_P(DesignOps, TheListHoldsOnlyTheKeyResourceAndDescription) {
     DB_SetDesignEntity(nullptr, 1, 0, &d);
   }
   ASSERT_EQ(DB_GetAllDesigns(0, nullptr, &head), 3);
-  EXPECT_EQ(names_of(head), (std::vector<std::string>{"A/1", "B/1", "C/1"}));
+  EXPECT_EQ(keys_of(head), (std::vector<std::string>{"A/1", "B/1", "C/1"}));
   for (const DesignDBEnt* d = head; d != nullptr; d = d->next) {
     EXPECT_EQ(d->resourceId, res);
     EXPECT_STREQ(d->resourceName, "Boxes");

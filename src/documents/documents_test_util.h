@@ -77,6 +77,28 @@ inline DesignDBEnt make_design(const std::string& name, int32_t resource_id, int
   return d;
 }
 
+// The design stored under the key, read in the `metric` units; `*found`
+// tells whether it is stored.
+inline DesignDBEnt read_design(const char* name, int32_t resource_id, int32_t revision,
+                               unsigned char metric, unsigned char* found) {
+  DesignDBEnt d;
+  DB_InitDesignEnt(&d);
+  DT_SET(d.name, name);
+  d.resourceId = resource_id;
+  d.revNum = revision;
+  DB_GetDesignEntity(nullptr, metric, &d, found);
+  return d;
+}
+
+// "name/revision" of every design of a list, in list order.
+inline std::vector<std::string> keys_of(const DesignDBEnt* head) {
+  std::vector<std::string> keys;
+  for (const DesignDBEnt* d = head; d != nullptr; d = d->next) {
+    keys.push_back(std::string(d->name) + "/" + std::to_string(d->revNum));
+  }
+  return keys;
+}
+
 // A login the test holds, released when it goes.
 struct HeldLogin {
   IDispatch* handle = DBC_CreateLoginObject();
