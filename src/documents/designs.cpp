@@ -221,8 +221,14 @@ void DB_GetLatestRev(int32_t* latestRev, const char* name, int32_t resourceId, b
   for (;;) {
     const int32_t revision = op.object().get_i2(ds::Revision.id);
     if (revision > latest) latest = revision;
+    // The end of the list or a failure ends the walk without a throw; a
+    // failure of the store ends it too, so that a Next that keeps failing
+    // cannot hold the walk forever.
     const int16_t status = op.next();
-    if (status == frame::STATUS_END_OF_LIST || status == frame::STATUS_FAILED) break;
+    if (status == frame::STATUS_END_OF_LIST || status == frame::STATUS_FAILED ||
+        status == frame::STATUS_STORE_FAILED) {
+      break;
+    }
   }
   op.reset();
   *latestRev = latest;

@@ -295,11 +295,17 @@ TEST_P(DesignOps, EveryStepFailsCleanly) {
   expect_throws(ops[2].run, {"Design", 4, "designDB->Execute()", "broke off"});
   EXPECT_EQ(head, nullptr);
   control_testing::clear();
-  // The latest revision's walk ends at a failing Next without a throw.
-  control_testing::fail_next(kClsid, 4, "broke off");
-  DB_GetLatestRev(&latest, "Faults", res, &has);
-  EXPECT_TRUE(has);
-  control_testing::clear();
+  // The latest revision's walk ends at a failing Next without a throw: only
+  // the first revision was seen. A Next that keeps failing ends it as well.
+  for (int16_t status : {4, 5}) {
+    SCOPED_TRACE(status);
+    control_testing::fail_next(kClsid, status, "broke off", -1);
+    latest = 0;
+    DB_GetLatestRev(&latest, "Faults", res, &has);
+    EXPECT_TRUE(has);
+    EXPECT_EQ(latest, 1);
+    control_testing::clear();
+  }
 
   control_testing::fail_method(kClsid, ds::CopyMoveDesingProject.id, 4, "cannot move");
   expect_throws(ops[4].run, {"Design", 4, "designDB->CopyMoveDesingProject()", "cannot move"});
