@@ -194,7 +194,7 @@ void BM_raw_filtered_list(benchmark::State& state) {
       ++count;
     }
     sqlite3_reset(st);
-    if (count != kDesigns / 10 / kCustomers) state.SkipWithError("wrong count");
+    if (count != kDesigns / 5 / kCustomers) state.SkipWithError("wrong count");
     free_list(head);
   }
   sqlite3_finalize(st);
@@ -205,7 +205,7 @@ void BM_DB_GetAllDesigns_filtered(benchmark::State& state) {
   SAFEARRAY* filter = list_filter();
   for (auto _ : state) {
     DesignDBEnt* head = nullptr;
-    if (DB_GetAllDesigns(1, filter, &head) != kDesigns / 10 / kCustomers) {
+    if (DB_GetAllDesigns(1, filter, &head) != kDesigns / 5 / kCustomers) {
       state.SkipWithError("wrong count");
     }
     free_list(head);
