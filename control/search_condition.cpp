@@ -18,8 +18,7 @@ namespace c = contract::search_condition;
 // (an out-of-range number an overflow).
 HRESULT put_parameter(Object& self, Call& call) {
   if (call.count() != 2) return DISP_E_BADPARAMCOUNT;
-  // Arguments come in their natural order (automation.h): rgvarg[0] is the
-  // index, rgvarg[1] the value put.
+  // Arguments in their natural order: the index, then the value.
   int32_t index = 0;
   if (HRESULT hr = arg_i4(call, 0, &index); FAILED(hr)) return hr;
   if (index != 1) return DISP_E_BADINDEX;
