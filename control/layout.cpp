@@ -88,7 +88,8 @@ int16_t select_layouts(Object& self, store::Connection& connection) {
   if (revision.put) add_condition(&sql, "l.revision = ?", int_value(revision.number));
   store::StatementLease select = connection.prepare(
       filtered_select(layout_search_table(), layout_columns(self.def()), sql,
-                      "ORDER BY l.name_folded, l.name, l.resource_id, l.revision"));
+                      "ORDER BY " + connection.dialect().text_order("l.name_folded") +
+                          ", l.resource_id, l.revision"));
   bind_filter(*select, sql);
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
@@ -157,14 +158,8 @@ Object* layout_object(Object& from, store::Connection& connection, int64_t layou
       "SELECT " + layout_columns(def) + " FROM zv_layout l WHERE l.id = ?";
   store::StatementLease one = connection.prepare(sql);
   one->bind_int(1, layout_id);
-  PackedRows rows;
-  if (one->step()) rows.append(*one, def);
-  if (rows.empty()) return nullptr;
-  Object* found = make_object(def);
-  found->set_login(from.login());
-  found->set_connection(from.connection());
-  layouts::kept(*found).count = 1;
-  found->open_result(std::move(rows));
+  Object* found = object_with_row(def, from, *one);
+  if (found != nullptr) layouts::kept(*found).count = 1;
   return found;
 }
 
