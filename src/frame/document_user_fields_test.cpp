@@ -93,9 +93,10 @@ class UserFieldValues : public DocumentTest {
     DB_FreeUserFieldDataEntList(got);
     return out;
   }
+  // Writes metric values; a field with a unit stores `numeric`.
   static void write_layout_values(std::initializer_list<std::pair<int32_t, const char*>> items,
-                                  unsigned char merge) {
-    Values v(items);
+                                  unsigned char merge, float numeric = 0) {
+    Values v(items, numeric);
     EXPECT_EQ(DB_SetLayoutUserFields(kSheet, kResource, kRevision, 1, merge, v.head), 0);
   }
 };
@@ -125,7 +126,7 @@ TEST_P(UserFieldValues, ImperialValuesAreStoredInTheMetricUnit) {
 
 TEST_P(UserFieldValues, TheCallersDefinitionsAreUsedAndAMissingOneIsLookedUpAlone) {
   store_layout();
-  write_layout_values({{7, "50.8"}, {8, "12"}}, 0);
+  write_layout_values({{7, "50.8"}, {8, "12"}}, 0, 50.8f);
   // The caller's list knows field 8 only, with a unit of factor 2; field 7
   // is looked up alone.
   UserFieldDBEnt given;
@@ -142,34 +143,45 @@ TEST_P(UserFieldValues, TheCallersDefinitionsAreUsedAndAMissingOneIsLookedUpAlon
 
 TEST_P(UserFieldValues, UnreadableDefinitionsLeaveValuesUnconverted) {
   store_layout();
-  write_layout_values({{7, "254"}}, 0);
+  write_layout_values({{7, "254"}}, 0, 254.0f);
   control_testing::fail_execute(contract::user_fields::kClass.clsid, 4, 5, "store failed", -1);
   UserFieldDataDBEnt* got = nullptr;
   ASSERT_EQ(DB_GetLayoutUserFields(kSheet, kResource, kRevision, 0, nullptr, &got), 0);
-  EXPECT_EQ(contents(got), (Contents{{7, "254"}}));
+  EXPECT_EQ(contents(got), (Contents{{7, "254.000000"}}));
   DB_FreeUserFieldDataEntList(got);
 }
 
-TEST_P(UserFieldValues, MergeDeletesThenUpdatesThenAdds) {
+// Stored 1 and 2, new 2 and 3. Which member writes which field shows when
+// one of the members fails on every call (its failures are not reported).
+TEST_P(UserFieldValues, MergeDeletesUpdatesAndAddsAsEachFieldNeeds) {
   struct Case {
     const char* name;
     unsigned char merge;
+    DISPID failing;  // 0: none
     Contents after;
   };
   const Case cases[] = {
-      {"merge", 1, {{2, "new two"}, {3, "three"}}},
-      {"replace", 0, {{2, "new two"}, {3, "three"}}},
+      {"merge", 1, 0, {{2, "new two"}, {3, "three"}}},
+      {"merge, adds fail: 2 is updated", 1, mc::AddLayoutUserField.id, {{2, "new two"}}},
+      {"merge, updates fail", 1, mc::SetLayoutUserField.id, {{2, "two"}, {3, "three"}}},
+      {"merge, deletes fail: only 1 is deleted", 1, mc::DeleteLayoutUserField.id,
+       {{1, "one"}, {2, "new two"}, {3, "three"}}},
+      {"replace", 0, 0, {{2, "new two"}, {3, "three"}}},
+      {"replace, adds fail: both deleted", 0, mc::AddLayoutUserField.id, {}},
+      {"replace, updates fail: none is used", 0, mc::SetLayoutUserField.id,
+       {{2, "new two"}, {3, "three"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    control_testing::clear();
     DB_DeleteLayout(kSheet, kResource, 1, 0);
     store_layout();
     write_layout_values({{1, "one"}, {2, "two"}}, 0);
     ASSERT_EQ(stored_layout_values(), (Contents{{1, "one"}, {2, "two"}}));
+    if (c.failing != 0) control_testing::fail_method(mc::kClass.clsid, c.failing, 5, "failed", -1);
     write_layout_values({{2, "new two"}, {3, "three"}}, c.merge);
-    Contents stored = stored_layout_values();
-    std::sort(stored.begin(), stored.end());
-    EXPECT_EQ(stored, c.after);
+    control_testing::clear();
+    EXPECT_EQ(stored_layout_values(), c.after);
   }
 }
 
