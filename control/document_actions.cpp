@@ -1,9 +1,11 @@
 // The main control's DeleteDesign and GetAutoNumFile.
 #include <string>
+#include <vector>
 
 #include "autonumber_names.h"
 #include "contract/classes/design.h"
 #include "contract/classes/main_control.h"
+#include "design_lists.h"
 #include "fold.h"
 #include "main_control_documents.h"
 #include "main_control_support.h"
@@ -18,10 +20,6 @@ namespace m = contract::main_control;
 // The software features that gate these members.
 constexpr int32_t kDesignsDeletable = 5;
 constexpr int32_t kAutonumberFiles = 9;
-
-// The rows attached to a design, deleted with it.
-constexpr const char* kDesignLists[] = {"zv_design_user_field", "zv_design_style",
-                                        "zv_design_print_item", "zv_design_thumbnail"};
 
 // The designs of (name, resource id, revision; -1: every revision).
 constexpr const char* kDesignsOf =
@@ -55,28 +53,26 @@ HRESULT delete_design(Object& self, Call& call) {
     };
     int16_t s = status::kOk;
     store::atomically(c, [&] {
+      std::vector<int64_t> ids;
       {
         store::StatementLease found = c.prepare(kDesignsOf);
         bind(*found);
-        if (!found->step()) {
-          s = main_failure(status::kNoRow,
-                           "no design \"" + name + "\" (ResourceID " + std::to_string(resource) +
-                               (revision == -1 ? ", any revision"
-                                               : ", Revision " + std::to_string(revision)) +
-                               ") is stored");
-          return;
-        }
+        while (found->step()) ids.push_back(found->column_int(0));
       }
-      for (const char* table : kDesignLists) {
-        store::StatementLease remove = c.prepare(std::string("DELETE FROM ") + table +
-                                                 " WHERE design_id IN (" + kDesignsOf + ")");
-        bind(*remove);
-        step_on(*remove, table);
+      if (ids.empty()) {
+        s = main_failure(status::kNoRow,
+                         "no design \"" + name + "\" (ResourceID " + std::to_string(resource) +
+                             (revision == -1 ? ", any revision"
+                                             : ", Revision " + std::to_string(revision)) +
+                             ") is stored");
+        return;
       }
-      store::StatementLease remove =
-          c.prepare(std::string("DELETE FROM zv_design WHERE id IN (") + kDesignsOf + ")");
-      bind(*remove);
-      step_on(*remove, "zv_design");
+      for (int64_t id : ids) {
+        delete_lists(c, id);
+        store::StatementLease remove = c.prepare("DELETE FROM zv_design WHERE id = ?");
+        remove->bind_int(1, id);
+        step_on(*remove, "zv_design");
+      }
     });
     return s;
   }));

@@ -21,12 +21,18 @@ std::string segment(int64_t value) {
 
 int16_t child_key(Object& self, store::Connection& connection, const std::string& parent_key,
                   std::size_t longest, const char* tree, std::string* key) {
+  return child_key(self, connection, self.def().outline().sequence, parent_key, longest, tree, key);
+}
+
+int16_t child_key(Object& self, store::Connection& connection, const char* sequence,
+                  const std::string& parent_key, std::size_t longest, const char* tree,
+                  std::string* key) {
   if (parent_key.size() + kSegment > longest) {
     return self.fail(status::kFailure, std::string("the ") + tree + " is too deep below \"" +
                                            parent_key + "\": a key has at most " +
                                            std::to_string(longest) + " characters");
   }
-  const int64_t next = connection.next_sequence_value(self.def().outline().sequence);
+  const int64_t next = connection.next_sequence_value(sequence);
   if (next <= 0 || next > 0xFFFFFFFFLL) {
     return self.fail(status::kFailure, std::string("the ") + tree + " has used up its keys");
   }

@@ -28,6 +28,11 @@ std::string segment(int64_t value);
 // names the tree in messages ("board hierarchy").
 int16_t child_key(Object& self, store::Connection& connection, const std::string& parent_key,
                   std::size_t longest, const char* tree, std::string* key);
+// The same from the tree's `sequence` named, for an object of another class
+// (the main control's AddStyle).
+int16_t child_key(Object& self, store::Connection& connection, const char* sequence,
+                  const std::string& parent_key, std::size_t longest, const char* tree,
+                  std::string* key);
 
 // Keys and parent keys are used exactly as given, and the library trims the
 // texts it reads: a key with blanks around it is refused (status 4 on
