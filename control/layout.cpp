@@ -88,7 +88,8 @@ int16_t select_layouts(Object& self, store::Connection& connection) {
   if (revision.put) add_condition(&sql, "l.revision = ?", int_value(revision.number));
   store::StatementLease select = connection.prepare(
       filtered_select(layout_search_table(), layout_columns(self.def()), sql,
-                      "ORDER BY l.name_folded, l.name, l.resource_id, l.revision"));
+                      "ORDER BY " + connection.dialect().text_order("l.name_folded") +
+                          ", l.resource_id, l.revision"));
   bind_filter(*select, sql);
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
