@@ -198,6 +198,18 @@ int16_t remove(Object& self, store::Connection& connection) {
 
 }  // namespace
 
+int16_t open_counted(Object& self, PackedRows rows, DISPID count, const std::string& none) {
+  const std::size_t size = rows.size();
+  if (rows.empty()) {
+    self.close_result();
+    self.cell_by_id(count).number = 0;
+    return self.fail(status::kNoRow, none);
+  }
+  self.open_result(std::move(rows));
+  self.cell_by_id(count).number = static_cast<int64_t>(size);
+  return status::kOk;
+}
+
 int bind_key(store::Statement& statement, int first, const Object& self) {
   const ClassDef& def = self.def();
   for (int k : def.key_cells()) {
