@@ -68,6 +68,7 @@ class DocumentTest : public ::zurav::testing::StoreTest {
 // A design revision to store through the control's design class, with its
 // attached lists.
 struct StoredDesign {
+  StoredDesign(std::string n, int32_t r, int16_t rev) : name(std::move(n)), resource(r), revision(rev) {}
   std::string name;
   int32_t resource = 1;
   int16_t revision = 1;

@@ -192,8 +192,9 @@ TEST_P(MainControlLists, ALayoutsPrintItemsNameTheirPlacedDesigns) {
   EXPECT_EQ(side->designKey.revNum, 4);
   EXPECT_STREQ(side->printItem.name, "Side");
   EXPECT_EQ(side->printItem.next, nullptr);
-  EXPECT_EQ(side->layoutValue1 + side->numberUp + side->layoutValue2, 7)
-      << "the two values of the update are delivered with the item";
+  EXPECT_EQ(side->layoutValue1, 3) << "the two values of the update";
+  EXPECT_EQ(side->layoutValue2, 4);
+  EXPECT_EQ(side->numberUp, 1);
   DB_FreeDesignKeyPrintItemEntList(got);
 }
 
