@@ -24,6 +24,7 @@ bool allowed(std::string name) {
       "DB_", "DBC_",                       // the library's functions
       "CDBCException::", "CDBCException",  // the exception record
       "zurav_debug_log_line(",             // the debug log of the host dialog
+      "GetDBAllLayMachines(",              // the machines of layouts
       "IDispatch::", "IDispatch", "CDispatchException::", "CDispatchException",
       "Sys", "Variant", "SafeArray",       // the automation contract
       "zurav::automation::",
