@@ -208,8 +208,10 @@ int DB_AddDesignStyles(DesignStyleDBEnt* list, unsigned char addMissing) {
         copy_description(*match, style);
       } else if (addMissing) {
         doc::ignoring_failure([&] {
+          // Codes are stored without surrounding blanks, as they match.
+          const std::string code(zurav::text::trim(style->code));
           Args args;
-          args.text(style->code).text(style->description);
+          args.text(code.c_str()).text(style->description);
           control->call_status(mc::AddStyle.id, args);
         });
         // The site's style codes are the characteristics: a cached list of
