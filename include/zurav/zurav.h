@@ -8,5 +8,6 @@
 #include "zurav/config.h"
 #include "zurav/error.h"
 #include "zurav/frame.h"
+#include "zurav/layouts.h"
 #include "zurav/parties.h"
 #include "zurav/transaction.h"
