@@ -27,13 +27,8 @@
 
 #include "zurav/api.h"
 #include "zurav/automation.h"
+#include "zurav/documents.h"
 #include "zurav/error.h"
-
-struct LayoutDBEnt;
-struct EmbDesignDBEnt;
-struct DesignKeyDBEnt;
-struct PrintItemDBEnt;
-struct DesignStyleDBEnt;
 
 // ---------------------------------------------------------------------------
 // Layouts. Found by (`name`, `resourceId`, `revNum`).
