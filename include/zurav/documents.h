@@ -24,8 +24,8 @@
 //
 // The record functions never throw, except that those which allocate (the
 // New functions and the list copies) throw std::bad_alloc when memory runs
-// out; a list copy then leaves its destination empty (a null head), nothing
-// half-made. Given a null record they do nothing (DB_CompareMachineEnt
+// out; a list copy then leaves its destination as it was (a linked-list copy:
+// a null head), nothing half-made. Given a null record they do nothing (DB_CompareMachineEnt
 // answers 0). Copy functions take the source first.
 #pragma once
 
@@ -323,10 +323,12 @@ ZURAV_API void DB_FreeBlobEntList(std::vector<BlobDBEnt*>& list);
 // Copies the three texts and the two numbers.
 ZURAV_API void DB_CopyDesignKeyEnt(DesignKeyDBEnt* src, DesignKeyDBEnt* dst);
 // Empties dst without releasing its records, then appends a new copy of
-// every record of src in order.
+// every record of src in order (a null element stays null).
 ZURAV_API void DB_CopyDesignKeyEntList(std::vector<DesignKeyDBEnt*>& src,
                                        std::vector<DesignKeyDBEnt*>& dst);
 // Copies printItemId, mainDesign and name; dst's `next` is left as it was.
+// The copies below that initialise dst leave a record copied onto itself as
+// it is but for the links they clear.
 ZURAV_API void DB_CopyPrintItemEnt(PrintItemDBEnt* src, PrintItemDBEnt* dst);
 // Initialises dst, then copies the key, the print item (whose `next` stays
 // null) and the three numbers; dst's `next` stays null.

@@ -6,6 +6,7 @@
 #include "zurav/cache.h"
 #include "zurav/catalogue.h"
 #include "zurav/config.h"
+#include "zurav/designs.h"
 #include "zurav/documents.h"
 #include "zurav/error.h"
 #include "zurav/frame.h"

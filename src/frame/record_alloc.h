@@ -1,0 +1,41 @@
+// The two allocation families of the records: raw blocks from malloc,
+// released with free and never constructed or destroyed, and objects from
+// new, released with delete.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace zurav::frame {
+
+// A raw block for one record; throws std::bad_alloc when memory runs out.
+// The caller initialises it.
+template <typename T>
+T* allocate_raw() {
+  static_assert(std::is_trivially_copyable<T>::value, "a raw record is plain bytes");
+  void* block = std::malloc(sizeof(T));
+  if (block == nullptr) throw std::bad_alloc();
+  return new (block) T;
+}
+
+// Frees every raw block of the list from `head` through `link`; a null head
+// does nothing.
+template <typename T>
+void free_raw_chain(T* head, T* T::*link) {
+  while (head != nullptr) {
+    T* next = head->*link;
+    std::free(head);
+    head = next;
+  }
+}
+
+// Deletes every object record of the vector, then empties it.
+template <typename T>
+void delete_all(std::vector<T*>& list) {
+  for (T* rec : list) delete rec;
+  list.clear();
+}
+
+}  // namespace zurav::frame
