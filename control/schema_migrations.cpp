@@ -299,11 +299,194 @@ Migration version_4() {
   return m;
 }
 
+// Designs (one row per revision) with their attached lists, and the blobs of
+// documents. Child rows hang on the design's id, so a change of key keeps
+// them. The unique key index also serves the name-prefix searches (its first
+// column is the folded name); the other indexes serve the common searches by
+// customer, by date and by a user-field value. A blob waiting in the
+// rehydration queue is claimed by one walking object (claimed_by, the time in
+// claimed_at) so that no two seats are handed the same blob.
+Migration version_5() {
+  Migration m;
+  m.version = 5;
+  m.description = "designs with user fields, styles, print items and thumbnails; blobs";
+  m.tables.push_back(TableDef{
+      "zv_design",
+      {int_key("id"),
+       text("name"),
+       text("name_folded"),
+       int_key("resource_id"),
+       int_key("revision"),
+       text("description"),
+       int_value("owner_pub_id"),
+       int_value("owner_id"),
+       int_value("board_id"),
+       int_value("customer_pub_id"),
+       int_value("customer_id"),
+       int_value("designer_pub_id"),
+       int_value("designer_id"),
+       int_value("salesperson_pub_id"),
+       int_value("salesperson_id"),
+       real_value("length"),
+       real_value("width"),
+       real_value("depth"),
+       real_value("blank_length"),
+       real_value("blank_height"),
+       real_value("area"),
+       real_value("caliper"),
+       int_value("grain_direction"),
+       real_value("rule_length"),
+       text("author"),
+       real_value("revision_date"),
+       real_value("save_date"),
+       text("short_description1"),
+       text("short_description2"),
+       text("short_description3"),
+       text("revision_description")},
+      {"id"},
+      {IndexDef{"zv_design_key_ux", {"name_folded", "resource_id", "revision"}, true, false},
+       IndexDef{"zv_design_customer_ix", {"customer_id", "customer_pub_id"}, false, false},
+       IndexDef{"zv_design_revision_date_ix", {"revision_date"}, false, false},
+       IndexDef{"zv_design_save_date_ix", {"save_date"}, false, false},
+       IndexDef{"zv_design_resource_ix", {"resource_id"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_user_field",
+      {int_key("design_id"), int_key("field_id"), text("value")},
+      {"design_id", "field_id"},
+      {IndexDef{"zv_design_user_field_value_ix", {"field_id", "value"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_style",
+      {int_key("design_id"), int_key("position"), text("code"), text("code_folded"),
+       text("description")},
+      {"design_id", "position"},
+      {IndexDef{"zv_design_style_code_ix", {"code_folded"}, false, false}}});
+  m.tables.push_back(TableDef{
+      "zv_design_print_item",
+      {int_key("design_id"), int_key("position"), int_value("print_item_id"), text("name")},
+      {"design_id", "position"},
+      {}});
+  m.tables.push_back(TableDef{
+      "zv_design_thumbnail",
+      {int_key("design_id"), int_key("position"), int_value("type"),
+       ColumnDef{"data", ColumnType::Blob, false, ""}},
+      {"design_id", "position"},
+      {}});
+  m.tables.push_back(TableDef{
+      "zv_blob",
+      {int_key("id"), text("doc_name"), text("doc_name_folded"), int_key("resource_id"),
+       int_key("revision"), int_key("doc_type"), text("blob_name"), int_value("blob_type"),
+       ColumnDef{"rehydrate_pending", ColumnType::Int32, true, "0"}, real_value("save_date"),
+       text("claimed_by"), real_value("claimed_at")},
+      {"id"},
+      {IndexDef{"zv_blob_key_ux",
+                {"doc_name_folded", "resource_id", "revision", "doc_type", "blob_name"},
+                true, false},
+       IndexDef{"zv_blob_queue_ix", {"rehydrate_pending", "blob_type", "id"}, false, false}}});
+  m.sequences = {"zv_design_id", "zv_blob_id"};
+  return m;
+}
+
+// The party, measure and text columns that a design's header has, in the
+// names of zv_design, kept again for a design placed in a layout: a
+// placement holds the header the design had when it was placed.
+void add_design_header(std::vector<ColumnDef>& columns) {
+  for (const char* name : {"description", "author", "short_description1", "short_description2",
+                           "short_description3", "revision_description"}) {
+    columns.push_back(text(name));
+  }
+  for (const char* name : {"owner_pub_id", "owner_id", "customer_pub_id", "customer_id",
+                           "designer_pub_id", "designer_id", "salesperson_pub_id",
+                           "salesperson_id", "board_id", "grain_direction"}) {
+    columns.push_back(int_value(name));
+  }
+  for (const char* name : {"length", "width", "depth", "blank_length", "blank_height", "area",
+                           "caliper", "rule_length", "revision_date", "save_date"}) {
+    columns.push_back(real_value(name));
+  }
+}
+
+// Layouts (one row per revision) with their user-field values, the designs
+// placed in them (a placement keeps the placed design's key and header) with
+// the placement's user-field values, styles, print items and thumbnails,
+// and the machines a layout names (die cutters, printing presses, step and
+// repeat machines). Attached rows hang on the parent's id, so a change of a
+// parent's key keeps them. Dates are automation dates (days since
+// 30 December 1899), 0 for none.
+Migration version_6() {
+  Migration m;
+  m.version = 6;
+  m.description = "layouts, designs placed in layouts and their attached lists, machines";
+  m.tables.push_back(TableDef{
+      "zv_layout",
+      {int_key("id"), text("name"), text("name_folded"), int_key("resource_id"),
+       int_key("revision"), text("description"), text("author"), text("revision_description"),
+       real_value("revision_date"), real_value("save_date"), int_value("grain_direction"),
+       int_value("run_length"), real_value("sheet_width"), real_value("sheet_length"),
+       int_value("owner_pub_id"), int_value("owner_id"), int_value("customer_pub_id"),
+       int_value("customer_id"), int_value("designer_pub_id"), int_value("designer_id"),
+       int_value("salesperson_pub_id"), int_value("salesperson_id"), int_value("print_press_id"),
+       int_value("die_cutter_id"), int_value("step_repeat_id")},
+      {"id"},
+      {IndexDef{"zv_layout_key_ux", {"name_folded", "resource_id", "revision"}, true, false}}});
+  m.tables.push_back(TableDef{"zv_layout_user_field",
+                              {int_key("layout_id"), int_key("field_id"), text("value")},
+                              {"layout_id", "field_id"},
+                              {}});
+
+  std::vector<ColumnDef> placement{int_key("id"),
+                                   int_key("layout_id"),
+                                   int_key("include_num"),
+                                   text("design_name"),
+                                   text("design_name_folded"),
+                                   int_value("design_resource_id"),
+                                   int_value("design_revision"),
+                                   int_value("database_id"),
+                                   text("path")};
+  add_design_header(placement);
+  m.tables.push_back(TableDef{
+      "zv_layout_design",
+      std::move(placement),
+      {"id"},
+      {IndexDef{"zv_layout_design_key_ux", {"layout_id", "include_num"}, true, false},
+       IndexDef{"zv_layout_design_design_ix",
+                {"design_name_folded", "design_resource_id", "design_revision"},
+                false,
+                false}}});
+  m.tables.push_back(TableDef{"zv_layout_design_user_field",
+                              {int_key("placement_id"), int_key("field_id"), text("value")},
+                              {"placement_id", "field_id"},
+                              {}});
+  m.tables.push_back(TableDef{
+      "zv_layout_design_style",
+      {int_key("placement_id"), int_key("position"), text("code"), text("code_folded")},
+      {"placement_id", "position"},
+      {}});
+  m.tables.push_back(TableDef{
+      "zv_layout_design_print_item",
+      {int_key("placement_id"), int_key("position"), int_value("print_item_id"), text("name"),
+       int_value("layout_value1"), int_value("number_up"), int_value("layout_value2")},
+      {"placement_id", "position"},
+      {IndexDef{"zv_layout_design_print_item_ix", {"print_item_id"}, false, false}}});
+  m.tables.push_back(TableDef{"zv_layout_design_thumbnail",
+                              {int_key("placement_id"), int_key("position"), int_value("type"),
+                               ColumnDef{"data", ColumnType::Blob, false, ""}},
+                              {"placement_id", "position"},
+                              {}});
+  m.tables.push_back(TableDef{
+      "zv_machine",
+      {int_key("id"), int_key("kind"), text("short_desc"), text("long_desc"),
+       text("short_folded"), text("long_folded")},
+      {"id"},
+      {IndexDef{"zv_machine_desc_ux", {"kind", "short_folded", "long_folded"}, true, false}}});
+  m.sequences = {"zv_layout_id", "zv_layout_design_id", "zv_machine_id"};
+  return m;
+}
+
 }  // namespace
 
 const std::vector<store::Migration>& migrations() {
   static const std::vector<store::Migration> list{version_1(), version_2(), version_3(),
-                                                  version_4()};
+                                                  version_4(), version_5(), version_6()};
   return list;
 }
 
