@@ -31,6 +31,7 @@ const ClassDef& unit_type_class();
 const ClassDef& pred_user_fields_class();
 const ClassDef& pred_user_field_value_class();
 const ClassDef& hier_style_class();
+const ClassDef& search_condition_class();
 
 class Object;
 // A unit-type object with the unit type `id` as its current row, carrying

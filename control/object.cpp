@@ -296,6 +296,11 @@ bool Object::planned_fault(Call& call, HRESULT* hr) {
 
 HRESULT Object::put(Call& call) {
   const Member& m = *call.member;
+  // An indexed put (ISearchCondition.Parameter) takes its index before the value.
+  if (m.role == Role::Custom && m.max_args > 1) {
+    if (call.count() < m.min_args || call.count() > m.max_args) return DISP_E_BADPARAMCOUNT;
+    return m.handler(*this, call);
+  }
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
   switch (m.role) {
     case Role::Data: {

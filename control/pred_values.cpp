@@ -5,6 +5,7 @@
 #include <new>
 
 #include "classes.h"
+#include "object_array.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "contract/classes/pred_user_fields.h"
 #include "status.h"
@@ -14,48 +15,6 @@ namespace zurav::control {
 namespace {
 
 namespace v = contract::pred_user_field_value;
-
-// The array of a Values argument: objects or variants holding objects,
-// directly or by reference. Null with S_OK for an empty or null argument.
-HRESULT values_array(const VARIANT& a, SAFEARRAY** out) {
-  *out = nullptr;
-  const VARIANT* value = &a;
-  if (a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr) value = a.pvarVal;
-  VARTYPE vt = value->vt;
-  SAFEARRAY* array = nullptr;
-  if ((vt & VT_BYREF) != 0) {
-    if (value->pparray == nullptr) return DISP_E_TYPEMISMATCH;
-    array = *value->pparray;
-    vt = static_cast<VARTYPE>(vt & ~VT_BYREF);
-  } else {
-    array = value->parray;
-  }
-  if (vt == VT_EMPTY || vt == VT_NULL) return S_OK;
-  if (vt != (VT_ARRAY | VT_DISPATCH) && vt != (VT_ARRAY | VT_VARIANT)) return DISP_E_TYPEMISMATCH;
-  if (array == nullptr) return S_OK;
-  if (array->cDims != 1) return DISP_E_TYPEMISMATCH;
-  *out = array;
-  return S_OK;
-}
-
-// The object of element `i`: a new reference in `*object` (null for a null
-// element).
-HRESULT element_object(SAFEARRAY* array, int32_t i, IDispatch** object) {
-  *object = nullptr;
-  if (array->vt == VT_DISPATCH) return SafeArrayGetElement(array, &i, object);
-  VARIANT element;
-  VariantInit(&element);
-  HRESULT hr = SafeArrayGetElement(array, &i, &element);
-  if (FAILED(hr)) return hr;
-  if (element.vt == VT_DISPATCH) {
-    *object = element.pdispVal;
-    VariantInit(&element);
-  } else if (element.vt != VT_EMPTY && element.vt != VT_NULL) {
-    hr = DISP_E_TYPEMISMATCH;
-  }
-  VariantClear(&element);
-  return hr;
-}
 
 // ID and Value of a value object, read through its members.
 HRESULT read_value(IDispatch* object, PredValue* out) {
@@ -83,14 +42,14 @@ HRESULT read_value(IDispatch* object, PredValue* out) {
 HRESULT put_values(Object& self, Call& call) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
   SAFEARRAY* array = nullptr;
-  if (HRESULT hr = values_array(call.arg(0), &array); FAILED(hr)) return hr;
+  if (HRESULT hr = object_array(call.arg(0), &array); FAILED(hr)) return hr;
   std::vector<PredValue> values;
   if (array != nullptr) {
     const int32_t low = array->rgsabound[0].lLbound;
     const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
     for (int32_t i = low; i < low + count; ++i) {
       IDispatch* object = nullptr;
-      if (FAILED(element_object(array, i, &object))) return DISP_E_TYPEMISMATCH;
+      if (FAILED(array_object(array, i, &object))) return DISP_E_TYPEMISMATCH;
       if (object == nullptr) continue;
       PredValue value;
       const HRESULT hr = read_value(object, &value);

@@ -37,6 +37,7 @@ const Registered kClasses[] = {
     {&pred_user_fields_class, &factory<pred_user_fields_class>},
     {&pred_user_field_value_class, &factory<pred_user_field_value_class>},
     {&hier_style_class, &factory<hier_style_class>},
+    {&search_condition_class, &factory<search_condition_class>},
 };
 
 }  // namespace

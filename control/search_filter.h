@@ -21,11 +21,13 @@ enum class SearchKind : uint8_t {
   Date,       // an automation-date column; the value is a date "YYYY-M-D"
   PartyId,    // a party's key pair: `column` the id, `pub_column` the pub id;
               // the value is "id" or "pubId,id"
-  PartyName,  // a text of the party row (`join_table`.`column`) that the main
-              // row refers to through `party_id` / `party_pub_id`
-  UserField,  // the value of the user field whose id is the condition's param1,
-              // in `join_table` (`join_key` refers to the main row's `id`)
-  ChildText,  // a text of a child row in `join_table` (`join_key` → main `id`)
+  PartyName,  // a text `column` of the party row (`join_table`, aliased `o`)
+              // that the main row refers to through `party_id` / `party_pub_id`
+  UserField,  // the value (`column`) of the user field whose id is the
+              // condition's param1, in `join_table` (aliased `o`, with
+              // `field_id`); `join_key` names the main row's `id`
+  ChildText,  // a text `column` of a row of `join_table` (aliased `o`, perhaps
+              // joined further); `join_key` names the main row's `id`
 };
 
 // One searched (category, property) of a class.
@@ -37,8 +39,8 @@ struct SearchEntry {
   const char* column;           // the compared column (of the main table, or of join_table)
   const char* folded = nullptr; // Text, PartyName, ChildText: its fold column, null for none
   const char* pub_column = nullptr;  // PartyId: the pub id column of the main table
-  const char* join_table = nullptr;  // PartyName, UserField, ChildText
-  const char* join_key = nullptr;    // UserField, ChildText: the child's column naming the main row
+  const char* join_table = nullptr;  // PartyName, UserField, ChildText: "zv_company o"
+  const char* join_key = nullptr;    // UserField, ChildText: "o.design_id"
   const char* party_id = nullptr;    // PartyName: the main table's columns of the party key
   const char* party_pub_id = nullptr;
 };
@@ -48,6 +50,7 @@ struct SearchEntry {
 struct SearchTable {
   const char* table;  // "zv_design"
   const char* alias;  // "d"
+  const char* noun;   // "designs", for messages
   std::vector<SearchEntry> entries;
 
   const SearchEntry* find(int32_t category, int32_t property) const;
