@@ -473,6 +473,10 @@ bool compile_filter(const VARIANT& filter, const SearchTable& table,
       *error = at(position) + entry->what + " " + operator_name(c.op) + " needs a Value";
       return false;
     }
+    if (c.value.find('\0') != std::string::npos) {
+      *error = at(position) + "the value holds a NUL character";
+      return false;
+    }
     std::string sql, why;
     if (!builder.build(*entry, c, &sql, &why)) {
       *error = at(position) + entry->what + ": " + why;

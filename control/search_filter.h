@@ -59,6 +59,11 @@ struct SearchTable {
 // The tables of the classes that take a filter (search_tables.cpp).
 const SearchTable& design_search_table();
 const SearchTable& layout_search_table();
+// Companies (categories 4 customer and 5 owner) and persons (6 designer and
+// 7 salesperson), property 1 the name: the one condition of the find
+// operations of the library.
+const SearchTable& company_search_table();
+const SearchTable& person_search_table();
 
 // A value to bind, in placeholder order.
 struct SearchValue {
