@@ -15,6 +15,7 @@
 // the same number.
 #include "contract/classes/autonumber.h"
 
+#include "autonumber_names.h"
 #include "classes.h"
 #include "references.h"
 #include "resource_paths.h"
@@ -45,10 +46,10 @@ std::string padded(int64_t value, int64_t length) {
   return digits;
 }
 
-// The name from the rule (resource, file type): 0 with `*name` set, else a
-// status with the ErrorText.
-int16_t generate(Object& self, store::Connection& connection, int64_t resource, int64_t file_type,
-                 std::string* name) {
+}  // namespace
+
+int16_t autonumber_name(store::Connection& connection, int64_t resource, int64_t file_type,
+                        bool advance, std::string* name, std::string* why) {
   int16_t s = status::kOk;
   store::atomically(connection, [&] {
     Rule rule;
@@ -59,32 +60,52 @@ int16_t generate(Object& self, store::Connection& connection, int64_t resource, 
       find->bind_int(1, resource);
       find->bind_int(2, file_type);
       if (!find->step()) {
-        s = self.fail(status::kNoRow, "no autonumber rule for ResourceID " +
-                                          std::to_string(resource) + ", FileType " +
-                                          std::to_string(file_type));
+        s = status::kNoRow;
+        *why = "no autonumber rule for ResourceID " + std::to_string(resource) + ", FileType " +
+               std::to_string(file_type);
         return;
       }
       rule = Rule{find->column_int(0), find->column_int(1), find->column_text(2),
                   find->column_text(3)};
     }
-    store::StatementLease advance = connection.prepare(
-        "UPDATE zv_counter SET value = COALESCE(value, 0) + 1 WHERE id = ? AND "
-        "COALESCE(value, 0) < 2147483647");
-    advance->bind_int(1, rule.counter_id);
-    advance->step();
-    if (advance->rows_changed() == 0) {
-      s = self.fail(status::kFailure, "the counter " + std::to_string(rule.counter_id) +
-                                          " of the rule is not stored or has reached its "
-                                          "highest value");
+    const std::string unusable = "the counter " + std::to_string(rule.counter_id) +
+                                 " of the rule is not stored or has reached its highest value";
+    if (advance) {
+      store::StatementLease step = connection.prepare(
+          "UPDATE zv_counter SET value = COALESCE(value, 0) + 1 WHERE id = ? AND "
+          "COALESCE(value, 0) < 2147483647");
+      step->bind_int(1, rule.counter_id);
+      step->step();
+      if (step->rows_changed() == 0) {
+        s = status::kFailure;
+        *why = unusable;
+        return;
+      }
+    }
+    store::StatementLease read =
+        connection.prepare("SELECT COALESCE(value, 0) FROM zv_counter WHERE id = ?");
+    read->bind_int(1, rule.counter_id);
+    if (!read->step() || (!advance && read->column_int(0) >= 2147483647)) {
+      s = status::kFailure;
+      *why = unusable;
       return;
     }
-    store::StatementLease read = connection.prepare("SELECT value FROM zv_counter WHERE id = ?");
-    read->bind_int(1, rule.counter_id);
-    read->step();
+    const int64_t value = read->column_int(0) + (advance ? 0 : 1);
     const int64_t length = rule.length < 1 ? 1 : (rule.length > kMostDigits ? kMostDigits : rule.length);
-    *name = rule.prefix + padded(read->column_int(0), length) + rule.suffix;
+    *name = rule.prefix + padded(value, length) + rule.suffix;
   });
   return s;
+}
+
+namespace {
+
+// The name from the rule (resource, file type), advancing its counter: 0
+// with `*name` set, else a status with the ErrorText.
+int16_t generate(Object& self, store::Connection& connection, int64_t resource, int64_t file_type,
+                 std::string* name) {
+  std::string why;
+  const int16_t s = autonumber_name(connection, resource, file_type, true, name, &why);
+  return s == status::kOk ? s : self.fail(s, why);
 }
 
 HRESULT answer_name(Object& self, Call& call, int64_t resource, int64_t file_type) {

@@ -2,6 +2,8 @@
 // arguments, for the generic Invoke and the classes' own code.
 #include "call.h"
 
+#include <cstring>
+
 #include "utf.h"
 
 namespace zurav::control {
@@ -174,6 +176,77 @@ HRESULT out_text(const Call& call, uint32_t i, const std::string& utf8) {
     target->bstrVal = text;
   }
   return S_OK;
+}
+
+HRESULT out_i2(const Call& call, uint32_t i, int16_t value) {
+  HRESULT hr = S_OK;
+  VARIANT* target = out_target(call, i, VT_I2, &hr);
+  if (target == nullptr) return hr;
+  if (target->vt == (VT_BYREF | VT_I2)) {
+    *target->piVal = value;
+  } else {
+    VariantClear(target);
+    target->vt = VT_I2;
+    target->iVal = value;
+  }
+  return S_OK;
+}
+
+HRESULT out_r8(const Call& call, uint32_t i, double value) {
+  HRESULT hr = S_OK;
+  VARIANT* target = out_target(call, i, VT_R8, &hr);
+  if (target == nullptr) return hr;
+  if (target->vt == (VT_BYREF | VT_R8)) {
+    *target->pdblVal = value;
+  } else {
+    VariantClear(target);
+    target->vt = VT_R8;
+    target->dblVal = value;
+  }
+  return S_OK;
+}
+
+HRESULT out_date(const Call& call, uint32_t i, double automation_date, const std::string& text) {
+  if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  VARIANT& a = call.params->rgvarg[i];
+  if (a.vt == (VT_BYREF | VT_DATE) && a.pdate != nullptr) {
+    *a.pdate = automation_date;
+    return S_OK;
+  }
+  if (a.vt == (VT_BYREF | VT_R8)) return out_r8(call, i, automation_date);
+  return out_text(call, i, text);
+}
+
+HRESULT out_bytes(const Call& call, uint32_t i, const std::vector<uint8_t>& bytes) {
+  if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  VARIANT& a = call.params->rgvarg[i];
+  const bool in_variant = a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr;
+  const bool in_array = a.vt == (VT_BYREF | VT_ARRAY | VT_UI1) && a.pparray != nullptr;
+  if (!in_variant && !in_array) return DISP_E_TYPEMISMATCH;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<uint32_t>(bytes.size()));
+  if (array == nullptr) return E_OUTOFMEMORY;
+  if (!bytes.empty()) {
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(array, &data))) {
+      SafeArrayDestroy(array);
+      return E_OUTOFMEMORY;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(array);
+  }
+  if (in_array) {
+    // An out argument: whatever array the caller's variable held is not ours to free.
+    *a.pparray = array;
+    return S_OK;
+  }
+  VariantClear(a.pvarVal);
+  a.pvarVal->vt = VT_ARRAY | VT_UI1;
+  a.pvarVal->parray = array;
+  return S_OK;
+}
+
+bool by_reference(const Call& call, uint32_t i) {
+  return i < call.count() && (call.arg(i).vt & VT_BYREF) != 0 && call.arg(i).byref != nullptr;
 }
 
 void result_i2(Call& call, int16_t value) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "class_def.h"
 #include "zurav/automation.h"
@@ -31,6 +32,17 @@ HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8);
 HRESULT out_i4(const Call& call, uint32_t i, int32_t value);
 HRESULT out_bool(const Call& call, uint32_t i, bool value);
 HRESULT out_text(const Call& call, uint32_t i, const std::string& utf8);
+HRESULT out_i2(const Call& call, uint32_t i, int16_t value);
+HRESULT out_r8(const Call& call, uint32_t i, double value);
+// A date out argument: by reference to a BSTR it receives `text` (the
+// year-month-day text), to a VT_DATE or VT_R8 the automation date; a
+// VT_VARIANT receives the text.
+HRESULT out_date(const Call& call, uint32_t i, double automation_date, const std::string& text);
+// A variant out argument receiving a one-dimensional array of bytes
+// (VT_ARRAY | VT_UI1, lower bound 0).
+HRESULT out_bytes(const Call& call, uint32_t i, const std::vector<uint8_t>& bytes);
+// Whether argument i is passed by reference (a value the member may write back).
+bool by_reference(const Call& call, uint32_t i);
 // Results (ignored when the caller passed no result variant).
 void result_i2(Call& call, int16_t value);
 void result_i4(Call& call, int32_t value);

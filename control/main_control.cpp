@@ -3,6 +3,7 @@
 #include "classes.h"
 #include "contract/classes/main_control.h"
 #include "fault_plan.h"
+#include "main_control_support.h"
 #include "object.h"
 #include "status.h"
 
@@ -10,22 +11,6 @@ namespace zurav::control {
 namespace {
 
 Site& site() { return Site::instance(); }
-
-// A failure of a main-control member: recorded as the last error.
-int16_t failed(int16_t status, int32_t code, const std::string& text) {
-  site().set_error(code, text);
-  return status;
-}
-
-// Runs `work` on the default connection (opening the site when needed);
-// store and settings failures become statuses and the last error.
-template <class Work>
-int16_t on_default(Object& self, Work&& work) {
-  return self.answer([&](store::Connection*& used) -> int16_t {
-    used = &site().connection();
-    return work(*used);
-  });
-}
 
 HRESULT close_connection(Object&, Call& call) {
   site().close();
@@ -36,7 +21,7 @@ HRESULT close_connection(Object&, Call& call) {
 HRESULT start_transaction(Object& self, Call& call) {
   result_i2(call, on_default(self, [](store::Connection& c) -> int16_t {
               if (c.in_transaction()) {
-                return failed(status::kFailure, error_code::kFailure,
+                return main_failure(status::kFailure, error_code::kFailure,
                               "a transaction of the main control is already open");
               }
               c.begin();
@@ -53,7 +38,7 @@ HRESULT start_transaction(Object& self, Call& call) {
 // (-7) again; a rollback has nothing left to do.
 HRESULT finish_transaction(Object& self, Call& call, bool commit) {
   if (site().main_transaction_ended()) {
-    result_i2(call, commit ? failed(status::kStoreFailure, error_code::kConnectionLost,
+    result_i2(call, commit ? main_failure(status::kStoreFailure, error_code::kConnectionLost,
                                     "the connection to the store was lost during the main "
                                     "control's transaction, so it was not committed; reopen "
                                     "the connection and do the work again")
@@ -61,13 +46,13 @@ HRESULT finish_transaction(Object& self, Call& call, bool commit) {
     return S_OK;
   }
   if (!site().connection_open()) {
-    result_i2(call, failed(status::kFailure, error_code::kFailure,
+    result_i2(call, main_failure(status::kFailure, error_code::kFailure,
                            "no transaction of the main control is open"));
     return S_OK;
   }
   result_i2(call, on_default(self, [commit](store::Connection& c) -> int16_t {
               if (!c.in_transaction()) {
-                return failed(status::kFailure, error_code::kFailure,
+                return main_failure(status::kFailure, error_code::kFailure,
                               "no transaction of the main control is open");
               }
               commit ? c.commit() : c.rollback();
@@ -110,7 +95,7 @@ HRESULT verify_connection(Object&, Call& call) {
   }
   if (!alive) {
     site().connection_lost(&c);
-    failed(1, error_code::kConnectionLost,
+    main_failure(1, error_code::kConnectionLost,
            "the connection to the store was lost; reopen the connection");
   }
   result_i2(call, alive ? 0 : 1);
@@ -128,7 +113,7 @@ HRESULT open_connection(Object& self, Call& call) {
     if (FAILED(hr)) return hr;
   }
   if (!texts[1].empty() || !texts[2].empty()) {
-    result_i2(call, failed(status::kFailure, error_code::kFailure,
+    result_i2(call, main_failure(status::kFailure, error_code::kFailure,
                            "OpenConnection takes no user or password: the store location "
                            "carries them; pass absent strings"));
     return S_OK;

@@ -8,6 +8,7 @@
 namespace zurav::control {
 
 namespace status = ::zurav::contract::status;
+namespace row_status = ::zurav::contract::row_status;
 namespace login_result = ::zurav::contract::login_result;
 namespace error_code = ::zurav::contract::error_code;
 using ::zurav::contract::kNullValue;

@@ -140,4 +140,25 @@ std::size_t utf8_length(std::string_view text) {
   return count;
 }
 
+bool bstr_decodes(BSTR text) {
+  if (text == nullptr) return true;
+  const uint32_t length = SysStringLen(text);
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF) {
+      if (i + 1 >= length || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (c >= 0xDC00 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view utf8_prefix(std::string_view text, std::size_t characters) {
+  std::size_t i = 0;
+  for (std::size_t n = 0; n < characters && i < text.size(); ++n) decode_utf8(text, &i);
+  return text.substr(0, i);
+}
+
 }  // namespace zurav::control

@@ -21,4 +21,12 @@ BSTR bstr_from_utf8(std::string_view text);
 // Characters (code points) of a UTF-8 text.
 std::size_t utf8_length(std::string_view text);
 
+// Whether a BSTR decodes: every surrogate is one of a pair (the null BSTR
+// decodes, as the empty text).
+bool bstr_decodes(BSTR text);
+
+// The first `characters` code points of a well-formed UTF-8 text (all of it
+// when it is shorter): a cut never splits a character.
+std::string_view utf8_prefix(std::string_view text, std::size_t characters);
+
 }  // namespace zurav::control

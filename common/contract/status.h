@@ -28,6 +28,13 @@ constexpr int16_t kNoRow = 11;        // select, update, delete of a missing key
 constexpr int16_t kEndOfList = 12;    // Next past the last row
 }  // namespace status
 
+// Statuses of the main control's row readers (OpenQuery's row protocol).
+namespace row_status {
+constexpr int16_t kMore = 1;  // a row was delivered and more follow
+constexpr int16_t kLast = 2;  // a row was delivered and it is the last
+constexpr int16_t kNone = 3;  // no row
+}  // namespace row_status
+
 // The library's own codes in thrown records.
 namespace code {
 constexpr int32_t kCreateFailed = 201;  // an object of the control could not be created

@@ -56,7 +56,10 @@ inline constexpr MemberDesc GetDesignPrintItem = method(44, "GetDesignPrintItem"
 inline constexpr MemberDesc GetLayoutPrintItem = method(129, "GetLayoutPrintItem", Type::I2, 12, 12);
 inline constexpr MemberDesc UpdateLayoutPrintItem = method(130, "UpdateLayoutPrintItem", Type::I2, 7, 7);
 inline constexpr MemberDesc SetEmbDesignPrintItem = method(124, "SetEmbDesignPrintItem", Type::I2, 6, 6);
-// Machines by kind: 1 die cutter, 2 printing press, 3 step and repeat.
+// Machines by kind: 1 die cutter, 2 printing press, 3 step and repeat. Their
+// descriptions have the capacities of the machine record's fields.
+inline constexpr int kMachineShortDescCapacity = 21;
+inline constexpr int kMachineLongDescCapacity = 81;
 inline constexpr MemberDesc GetMachine1 = method(27, "GetMachine1", Type::I2, 3, 3);
 inline constexpr MemberDesc GetMachine2 = method(26, "GetMachine2", Type::I2, 3, 3);
 inline constexpr MemberDesc GetMachine3 = method(28, "GetMachine3", Type::I2, 3, 3);
