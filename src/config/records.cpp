@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "frame/field_copy.h"
+#include "frame/record_alloc.h"
 #include "zurav/config.h"
 
 namespace {
 
+using zurav::frame::allocate_raw;
 using zurav::frame::copy_fields;
+using zurav::frame::delete_all;
+using zurav::frame::free_raw_chain;
 using zurav::frame::field_text;
 
 #define FIELD(Rec, member) ZURAV_RECORD_FIELD(Rec, 1, member)
@@ -66,15 +70,6 @@ constexpr zurav::frame::RecordField kCharacteristicFields[] = {
     FIELD(CharacteristicDBEnt, node.level),  FIELD(CharacteristicDBEnt, node.nodeKind)};
 
 #undef FIELD
-
-// Raw memory records: plain bytes from malloc.
-template <typename T>
-T* allocate_raw() {
-  static_assert(std::is_trivially_copyable<T>::value, "a raw record is plain bytes");
-  void* block = std::malloc(sizeof(T));
-  if (block == nullptr) throw std::bad_alloc();
-  return new (block) T;
-}
 
 void init_server(ServerDBEnt* server) { std::memset(server, 0, sizeof *server); }
 
@@ -128,12 +123,6 @@ T* make_object(Init init) {
   T* made = new T;
   init(made);
   return made;
-}
-
-template <typename T>
-void delete_list(std::vector<T*>& list) {
-  for (T* rec : list) delete rec;
-  list.clear();
 }
 
 void free_set_values(PredUserfieldSetDBEnt* set) {
@@ -232,30 +221,20 @@ void DB_FreeAutonumEnt(AutonumDBEnt* autonum) { delete autonum; }
 void DB_FreeUnitTypeEnt(UnitTypeDBEnt* unitType) { delete unitType; }
 void DB_FreeCharacteristicEnt(CharacteristicDBEnt* characteristic) { delete characteristic; }
 
-void DB_FreeServerEntList(std::vector<ServerDBEnt*>& list) { delete_list(list); }
-void DB_FreeResourceEntList(std::vector<ResourceDBEnt*>& list) { delete_list(list); }
-void DB_FreeCounterEntList(std::vector<CounterDBEnt*>& list) { delete_list(list); }
-void DB_FreeAutonumEntList(std::vector<AutonumDBEnt*>& list) { delete_list(list); }
-void DB_FreeUnitTypeEntList(std::vector<UnitTypeDBEnt*>& list) { delete_list(list); }
-void DB_FreeCharacteristicEntList(std::vector<CharacteristicDBEnt*>& list) { delete_list(list); }
+void DB_FreeServerEntList(std::vector<ServerDBEnt*>& list) { delete_all(list); }
+void DB_FreeResourceEntList(std::vector<ResourceDBEnt*>& list) { delete_all(list); }
+void DB_FreeCounterEntList(std::vector<CounterDBEnt*>& list) { delete_all(list); }
+void DB_FreeAutonumEntList(std::vector<AutonumDBEnt*>& list) { delete_all(list); }
+void DB_FreeUnitTypeEntList(std::vector<UnitTypeDBEnt*>& list) { delete_all(list); }
+void DB_FreeCharacteristicEntList(std::vector<CharacteristicDBEnt*>& list) { delete_all(list); }
 void DB_FreePredUserfieldSetValuesEntList(std::vector<PredUserfieldSetValueDBEnt*>& list) {
-  delete_list(list);
+  delete_all(list);
 }
 
-void DB_FreeUserFieldEntList(UserFieldDBEnt* head) {
-  while (head != nullptr) {
-    UserFieldDBEnt* next = head->next;
-    std::free(head);
-    head = next;
-  }
-}
+void DB_FreeUserFieldEntList(UserFieldDBEnt* head) { free_raw_chain(head, &UserFieldDBEnt::next); }
 
 void DB_FreeUserFieldDataEntList(UserFieldDataDBEnt* head) {
-  while (head != nullptr) {
-    UserFieldDataDBEnt* next = head->next;
-    std::free(head);
-    head = next;
-  }
+  free_raw_chain(head, &UserFieldDataDBEnt::next);
 }
 
 void DB_FreePredUserfieldSetEntList(PredUserfieldSetDBEnt* head) {

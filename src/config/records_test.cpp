@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/record_test_util.h"
 #include "zurav/config.h"
 
 namespace {
 
-void set(char* field, std::size_t capacity, const char* text) {
-  std::strncpy(field, text, capacity - 1);
-  field[capacity - 1] = '\0';
-}
-#define SET(field, text) set(field, sizeof field, text)
-
-template <typename T>
-void scribble(T* rec) {
-  std::memset(static_cast<void*>(rec), 0xA5, sizeof *rec);
-}
+using zurav::frame::test::scribble;
 
 ResourceDBEnt sample_resource(int32_t id, const char* name, const char* path) {
   ResourceDBEnt r;

@@ -9,20 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/record_test_util.h"
 #include "zurav/documents.h"
 
 namespace {
 
-void set(char* field, std::size_t capacity, const char* text) {
-  std::strncpy(field, text, capacity - 1);
-  field[capacity - 1] = '\0';
-}
-#define SET(field, text) set(field, sizeof field, text)
-
-template <typename T>
-void scribble(T* rec) {
-  std::memset(static_cast<void*>(rec), 0xA5, sizeof *rec);
-}
+using zurav::frame::test::scribble;
 
 // True when every byte of the record in [from, to) is zero.
 bool zero_bytes(const void* rec, std::size_t from, std::size_t to) {
@@ -126,6 +118,15 @@ TEST(DocumentRecords, NewRecordsComeInitialisedFromTheirOwnFamily) {
   DB_FreeDesignKeyEnt(key);
 }
 
+// Puts a new raw record made by `make` in front of the list at `head`.
+template <typename T>
+void push_new(T*& head, void (*make)(T**)) {
+  T* made = nullptr;
+  make(&made);
+  made->next = head;
+  head = made;
+}
+
 TEST(DocumentRecords, LinkedListFreesReleaseEveryNode) {
   // Three nodes each; the sanitizer build reports any node left behind.
   DesignDBEnt* designs = nullptr;
@@ -135,30 +136,12 @@ TEST(DocumentRecords, LinkedListFreesReleaseEveryNode) {
   DesignStyleDBEnt* styles = nullptr;
   MachineDBEnt* machines = nullptr;
   for (int i = 0; i < 3; ++i) {
-    DesignDBEnt* d = nullptr;
-    DB_NewDesignEnt(&d);
-    d->next = designs;
-    designs = d;
-    LayoutDBEnt* l = nullptr;
-    DB_NewLayoutEnt(&l);
-    l->next = layouts;
-    layouts = l;
-    PrintItemDBEnt* p = nullptr;
-    DB_NewPrintItemEnt(&p);
-    p->next = items;
-    items = p;
-    DesignKeyPrintItemDBEnt* k = nullptr;
-    DB_NewDesignKeyPrintItemEnt(&k);
-    k->next = keyItems;
-    keyItems = k;
-    DesignStyleDBEnt* s = nullptr;
-    DB_NewDesignStyleEnt(&s);
-    s->next = styles;
-    styles = s;
-    MachineDBEnt* m = nullptr;
-    DB_NewMachineEnt(&m);
-    m->next = machines;
-    machines = m;
+    push_new(designs, DB_NewDesignEnt);
+    push_new(layouts, DB_NewLayoutEnt);
+    push_new(items, DB_NewPrintItemEnt);
+    push_new(keyItems, DB_NewDesignKeyPrintItemEnt);
+    push_new(styles, DB_NewDesignStyleEnt);
+    push_new(machines, DB_NewMachineEnt);
   }
   DB_FreeDesignEntList(designs);
   DB_FreeLayoutEntList(layouts);

@@ -23,6 +23,7 @@ bool allowed(std::string name) {
   static const char* const kPrefixes[] = {
       "DB_", "DBC_",                       // the library's functions
       "CDBCException::", "CDBCException",  // the exception record
+      "DBSearchParam::", "DBSearchParams::",  // the search conditions
       "zurav_debug_log_line(",             // the debug log of the host dialog
       "IDispatch::", "IDispatch", "CDispatchException::", "CDispatchException",
       "Sys", "Variant", "SafeArray",       // the automation contract
@@ -78,7 +79,9 @@ TEST(Exports, TheSharedLibraryExportsOnlyItsInterface) {
                              "DBC_StartTransaction()", "CDBCException::~CDBCException()",
                              "DB_SetCache(dbCache, dbEntityCache)",
                              "DB_SetXMLDb(dbXMLdb, dbXMLEntities, char const*&)",
-                             "zurav::automation::create_object(char const*, IDispatch**)"}) {
+                             "zurav::automation::create_object(char const*, IDispatch**)",
+                             "DBSearchParams::CreateSearchFilterSafeArray()",
+                             "DB_CompareMachineEnt(MachineDBEnt*, MachineDBEnt*)"}) {
     bool found = false;
     for (const std::string& n : names) found = found || n == wanted;
     EXPECT_TRUE(found) << wanted << " is not exported";
