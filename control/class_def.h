@@ -121,6 +121,12 @@ enum class Shape : uint8_t { Entity, Login, Connection, MainControl };
 // then runs).
 typedef int16_t (*ActionHandler)(Object& self, store::Connection& connection, int16_t action);
 
+// A class's own Next over its open result (the rehydration queue claims each
+// row before it hands it on): makes the next row it hands on current and
+// answers 0, 12 after the last one, a failure status, or -1 when this
+// result moves on as every class's does.
+typedef int16_t (*NextHandler)(Object& self, store::Connection& connection);
+
 struct ClassOutline {
   const contract::ClassDesc* desc;  // class id, name and members
   const char* label;     // "company", for messages
@@ -128,6 +134,7 @@ struct ClassOutline {
   const char* table;     // the store table of its rows, null for none
   const char* sequence;  // the key sequence for Key::FromSequence
   ActionHandler actions; // the class's own Execute actions (and its own forms of 1-4), or null
+  NextHandler next = nullptr;  // the class's own Next (and ReadRows' advance), or null
 };
 
 // The SQL of a class's row actions on one dialect, made once.

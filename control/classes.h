@@ -31,6 +31,12 @@ const ClassDef& unit_type_class();
 const ClassDef& pred_user_fields_class();
 const ClassDef& pred_user_field_value_class();
 const ClassDef& hier_style_class();
+const ClassDef& design_class();
+const ClassDef& design_user_field_class();
+const ClassDef& design_style_class();
+const ClassDef& design_print_item_class();
+const ClassDef& thumbnail_class();
+const ClassDef& blob_class();
 const ClassDef& search_condition_class();
 
 class Object;

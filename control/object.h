@@ -61,6 +61,13 @@ class Object : public IDispatch {
   void close_result();
   // Makes row `row` of the result the one the column cells answer.
   void load_row(std::size_t row);
+  // Moves the result's position to row `row` and makes it current; a row past
+  // the last is the end of the result (Next and ReadRows answer 12).
+  void move_to(std::size_t row) {
+    cursor_ = row < rows_.size() ? row : rows_.size();
+    if (row < rows_.size()) load_row(row);
+  }
+  std::size_t position() const { return cursor_; }
 
   // Whether Login holds a login that counts as verified now.
   bool logged_in() const;

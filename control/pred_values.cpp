@@ -5,6 +5,7 @@
 #include <new>
 
 #include "classes.h"
+#include "element_objects.h"
 #include "object_array.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "contract/classes/pred_user_fields.h"
@@ -16,47 +17,20 @@ namespace {
 
 namespace v = contract::pred_user_field_value;
 
-// ID and Value of a value object, read through its members.
-HRESULT read_value(IDispatch* object, PredValue* out) {
-  DISPPARAMS none{nullptr, 0};
-  VARIANT got;
-  VariantInit(&got);
-  HRESULT hr = object->Invoke(v::Id.id, DISPATCH_PROPERTYGET, &none, &got);
-  if (SUCCEEDED(hr)) {
-    VARIANT number;
-    hr = coerce(got, VT_I4, &number);
-    if (SUCCEEDED(hr)) out->id = number.lVal;
-  }
-  VariantClear(&got);
-  if (FAILED(hr)) return DISP_E_TYPEMISMATCH;
-  hr = object->Invoke(v::Value.id, DISPATCH_PROPERTYGET, &none, &got);
-  if (SUCCEEDED(hr) && got.vt == VT_BSTR) {
-    out->text = utf8_from_bstr(got.bstrVal);
-  } else if (SUCCEEDED(hr) && got.vt != VT_EMPTY) {
-    hr = DISP_E_TYPEMISMATCH;
-  }
-  VariantClear(&got);
-  return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
-}
-
 HRESULT put_values(Object& self, Call& call) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
   SAFEARRAY* array = nullptr;
   if (HRESULT hr = object_array(call.arg(0), &array); FAILED(hr)) return hr;
   std::vector<PredValue> values;
   if (array != nullptr) {
-    const int32_t low = array->rgsabound[0].lLbound;
-    const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
-    for (int32_t i = low; i < low + count; ++i) {
-      IDispatch* object = nullptr;
-      if (FAILED(array_object(array, i, &object))) return DISP_E_TYPEMISMATCH;
-      if (object == nullptr) continue;
+    const HRESULT hr = each_object(array, [&](IDispatch* object) {
       PredValue value;
-      const HRESULT hr = read_value(object, &value);
-      object->Release();
-      if (FAILED(hr)) return hr;
-      values.push_back(std::move(value));
-    }
+      HRESULT read = read_number(object, v::Id.id, &value.id);
+      if (SUCCEEDED(read)) read = read_text(object, v::Value.id, &value.text);
+      if (SUCCEEDED(read)) values.push_back(std::move(value));
+      return read;
+    });
+    if (FAILED(hr)) return hr;
   }
   self.kept() = std::move(values);
   return S_OK;
@@ -74,35 +48,11 @@ std::vector<PredValue> stored_values(store::Connection& connection, int64_t set)
 
 // A new array of new value objects.
 SAFEARRAY* value_objects(const std::vector<PredValue>& values) {
-  SAFEARRAY* array =
-      SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<uint32_t>(values.size()));
-  if (array == nullptr) return nullptr;
-  const ClassDef& def = pred_user_field_value_class();
-  try {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      Object* object = make_object(def);
-      HRESULT hr = S_OK;
-      try {
-        object->cell_by_id(v::Id.id).number = values[i].id;
-        object->cell_by_id(v::Value.id).text = values[i].text;
-        const int32_t index = static_cast<int32_t>(i);
-        hr = SafeArrayPutElement(array, &index, static_cast<IDispatch*>(object));
-      } catch (...) {
-        object->Release();
-        throw;
-      }
-      object->Release();  // the array holds its own reference
-      if (FAILED(hr)) {
-        SafeArrayDestroy(array);
-        return nullptr;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    // Nothing half-made is handed out: the array releases the objects it holds.
-    SafeArrayDestroy(array);
-    return nullptr;
-  }
-  return array;
+  return new_object_array(pred_user_field_value_class(), values.size(),
+                          [&](Object& object, std::size_t i) {
+                            object.cell_by_id(v::Id.id).number = values[i].id;
+                            object.cell_by_id(v::Value.id).text = values[i].text;
+                          });
 }
 
 HRESULT get_values(Object& self, Call& call) {

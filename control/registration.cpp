@@ -37,6 +37,12 @@ const Registered kClasses[] = {
     {&pred_user_fields_class, &factory<pred_user_fields_class>},
     {&pred_user_field_value_class, &factory<pred_user_field_value_class>},
     {&hier_style_class, &factory<hier_style_class>},
+    {&design_class, &factory<design_class>},
+    {&design_user_field_class, &factory<design_user_field_class>},
+    {&design_style_class, &factory<design_style_class>},
+    {&design_print_item_class, &factory<design_print_item_class>},
+    {&thumbnail_class, &factory<thumbnail_class>},
+    {&blob_class, &factory<blob_class>},
     {&search_condition_class, &factory<search_condition_class>},
 };
 

@@ -2,6 +2,9 @@
 // SQL text comes from the class table alone (ClassDef::sql).
 #include "rows.h"
 
+#include <deque>
+#include <mutex>
+
 #include "fold.h"
 #include "status.h"
 #include "utf.h"
@@ -254,6 +257,37 @@ int16_t check_texts(Object& self) {
   return status::kOk;
 }
 
+int16_t check_key_texts(Object& self, bool need_given) {
+  if (need_given) {
+    if (int16_t s = check_given_keys(self)) return s;
+  }
+  return check_key_blanks(self);
+}
+
+int bind_stored_columns(store::Statement& statement, int first, const Object& self) {
+  const ClassDef& def = self.def();
+  for (const int cell : def.column_cells()) {
+    const Member& m = def.cell_member(static_cast<std::size_t>(cell));
+    if (m.source != nullptr) continue;
+    first = bind_written(statement, first, m, self.cell(cell));
+  }
+  return first;
+}
+
+const std::string& insert_with_id_sql(const ClassDef& def, const store::Dialect& dialect) {
+  static std::mutex lock;
+  static std::deque<std::pair<std::pair<const ClassDef*, const store::Dialect*>, std::string>> made;
+  std::lock_guard<std::mutex> hold(lock);
+  for (const auto& entry : made) {
+    if (entry.first.first == &def && entry.first.second == &dialect) return entry.second;
+  }
+  std::string sql = def.sql(dialect).insert;
+  sql.replace(sql.find(" ("), 2, " (id, ");
+  sql.replace(sql.find("VALUES ("), 8, "VALUES (?, ");
+  made.emplace_back(std::make_pair(&def, &dialect), std::move(sql));
+  return made.back().second;
+}
+
 int16_t update_put_columns(Object& self, store::Connection& connection) {
   if (int16_t s = check_key_blanks(self)) return s;
   if (int16_t s = check_texts(self)) return s;
@@ -339,6 +373,11 @@ int16_t Object::next() {
   if (!logged_in()) return fail(status::kFailure, "not logged in");
   if (!result_open_) {
     return fail(status::kFailure, "no list is open: run Execute(4) before Next");
+  }
+  if (NextHandler own = def_.outline().next) {
+    const int16_t status =
+        guarded([&](store::Connection& connection) { return own(*this, connection); });
+    if (status >= 0) return status;
   }
   if (cursor_ + 1 >= rows_.size()) {
     cursor_ = rows_.size();

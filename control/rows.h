@@ -33,5 +33,17 @@ std::string describe_key(const Object& self);
 // Status 4 with a clear text when a text property is too long or holds a
 // NUL character; 0 otherwise.
 int16_t check_texts(Object& self);
+// Status 4 with a clear text when a given text key is empty (insert) or
+// begins or ends with a blank (every action); 0 otherwise.
+int16_t check_key_texts(Object& self, bool need_given);
+// Binds every column of the class's own table as ClassDef::sql's insert
+// writes them (each followed by its fold), from parameter `first` on;
+// returns the next index.
+int bind_stored_columns(store::Statement& statement, int first, const Object& self);
+// The insert of a class whose rows carry an `id` column that is no member of
+// the class (a design, a blob): "INSERT INTO t (id, <columns>) VALUES (?,
+// <marks>)", the columns bound by bind_stored_columns from parameter 2 on.
+// Made once per class and dialect.
+const std::string& insert_with_id_sql(const ClassDef& def, const store::Dialect& dialect);
 
 }  // namespace zurav::control

@@ -1,6 +1,8 @@
 // The lists attached to a design: user-field values (with the unit rule),
 // styles and print items. Each replaces the design's list by the caller's in
 // one update of the design object, through an array of element objects.
+#include <charconv>
+#include <cstdlib>
 #include <string>
 
 #include "config/value_conversion.h"
@@ -80,6 +82,16 @@ const UserFieldDBEnt* definition_of(IDispatch* login, UserFieldDBEnt* list, int3
   return exists != 0 ? single : nullptr;
 }
 
+// The factor of a definition as the decimal the site gave it: the record
+// holds it in single precision (25.4 as 25.3999996...), and the value is
+// stored in the unit's own terms, so 2 inches is 50.800000 mm, not 50.799999.
+double decimal_factor(float factor) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text - 1, factor);
+  *r.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
+
 // The update that replaces one list: the key, the array in `member`, and
 // Execute(2).
 void replace_list(frame::Operation& op, IDispatch* connection, const char* name,
@@ -120,7 +132,7 @@ void DB_SetDesignUserFields(IDispatch* connection, const char* name, int32_t res
     }
     // Stored in the unit type's metric unit: the shown value times the factor.
     zurav::config::ConvertValueToDatabase(v->value, v->numericValue,
-                                          metric != 0 ? 1.0 : static_cast<double>(def->factor));
+                                          metric != 0 ? 1.0 : decimal_factor(def->factor));
   }
 
   ElementArray array(documents::kDesignEntity, documents::list_length(copy.head));

@@ -75,7 +75,7 @@ void DB_SaveDesignThumbnail(IDispatch* connection, const char* name, int32_t res
                             int32_t revision, int16_t type, int32_t count,
                             const unsigned char* bytes) {
   documents::require_design_name(name, "DB_SaveDesignThumbnail");
-  if (count > 0) documents::require_design_arg(bytes, "DB_SaveDesignThumbnail", "the bytes");
+  if (count > 0) documents::require_design_arg(bytes, "DB_SaveDesignThumbnail", "the byte pointer");
   frame::Operation op(documents::kDesignClass);
   if (count < 0) {
     frame::throw_error(documents::kDesignEntity, frame::CODE_AUX_FAILED, "SafeArrayCreate", "");

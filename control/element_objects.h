@@ -1,0 +1,34 @@
+// The element objects of the classes with attached lists
+// (IPredUserFields.Values, the lists of IDesign): walking the objects of a
+// put array (object_array.h finds the array), handing out a new array of new
+// objects of one class, and reading an element's properties.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "object.h"
+
+namespace zurav::control {
+
+// Calls `each(object)` for every element of `array` in order that holds an
+// object (null elements are passed over), with a reference the caller does
+// not keep. The first failure of `each`, or an element that is not an
+// object, ends the walk: DISP_E_TYPEMISMATCH or what `each` answered.
+HRESULT each_object(SAFEARRAY* array, const std::function<HRESULT(IDispatch*)>& each);
+
+// A new one-dimensional array (lower bound 0) of `count` new objects of
+// class `def`, each filled by `fill(object, index)`; the array holds the one
+// reference of each. Null when memory runs out (nothing half-made is left).
+SAFEARRAY* new_object_array(const ClassDef& def, std::size_t count,
+                            const std::function<void(Object&, std::size_t)>& fill);
+
+// Reads a property of an element object through its members: an integer
+// (anything that converts to I4), a text (VT_BSTR; VT_EMPTY is the empty
+// text). DISP_E_TYPEMISMATCH otherwise.
+HRESULT read_number(IDispatch* object, DISPID id, int64_t* out);
+HRESULT read_text(IDispatch* object, DISPID id, std::string* out);
+
+}  // namespace zurav::control
