@@ -37,6 +37,9 @@ const ClassDef& design_style_class();
 const ClassDef& design_print_item_class();
 const ClassDef& thumbnail_class();
 const ClassDef& blob_class();
+const ClassDef& layout_class();
+const ClassDef& layout_design_class();
+const ClassDef& layout_design_style_class();
 const ClassDef& search_condition_class();
 
 class Object;
@@ -44,5 +47,9 @@ class Object;
 // `from`'s Login and Connection, owned by the caller; null when it is not
 // stored (unit_type.cpp).
 Object* unit_type_object(Object& from, store::Connection& connection, int64_t id);
+// An ILayout object with the stored layout `layout_id` as its current row,
+// carrying `from`'s Login and Connection, owned by the caller; null when it
+// is not stored (layout.cpp).
+Object* layout_object(Object& from, store::Connection& connection, int64_t layout_id);
 
 }  // namespace zurav::control

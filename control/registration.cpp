@@ -43,6 +43,9 @@ const Registered kClasses[] = {
     {&design_print_item_class, &factory<design_print_item_class>},
     {&thumbnail_class, &factory<thumbnail_class>},
     {&blob_class, &factory<blob_class>},
+    {&layout_class, &factory<layout_class>},
+    {&layout_design_class, &factory<layout_design_class>},
+    {&layout_design_style_class, &factory<layout_design_style_class>},
     {&search_condition_class, &factory<search_condition_class>},
 };
 

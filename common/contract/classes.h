@@ -22,3 +22,5 @@
 #include "contract/classes/pred_user_fields.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "contract/classes/hier_style.h"
+#include "contract/classes/layout.h"
+#include "contract/classes/layout_design.h"

@@ -45,16 +45,18 @@ inline constexpr ClassDesc kClass = describe_class("{6BF8ABCB-86CC-4FBD-B321-DFF
 
 }  // namespace zurav::contract::layout_design
 
+// One style of a placed design, as ILayoutDesign.Styles hands it out: its
+// code and the description of the site's style with that code (empty when
+// the site has none). Read only; made by the control.
 namespace zurav::contract::layout_design_style {
 
-// A style of a placement as ILayoutDesign.Styles answers it: its code and
-// its description.
 inline constexpr MemberDesc Code = get_text(2, "Code", 21);
 inline constexpr MemberDesc Description = get_text(5, "Description", 41);
 
 inline constexpr const MemberDesc* kMembers[] = {&Code, &Description};
 
-inline constexpr ClassDesc kClass = describe_class("{5B0E2C71-9A4D-4F3B-8E16-2D7C9A41F0B3}",
-                                                   "ILayoutDesignStyle", "LayoutDesign", kMembers);
+inline constexpr ClassDesc kClass = describe_class("{C6F1B85E-67E9-4900-8CCD-73361D341529}",
+                                                   "ILayoutDesignStyle", "LayoutDesignStyle",
+                                                   kMembers);
 
 }  // namespace zurav::contract::layout_design_style
