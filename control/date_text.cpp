@@ -1,6 +1,7 @@
 #include "date_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace zurav::control {
@@ -14,6 +15,19 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
   const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
   const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
+}
+
+// The civil date of a count of days from 1 January 1970.
+void civil_from_days(int64_t z, int64_t* y, int64_t* m, int64_t* d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  *d = doy - (153 * mp + 2) / 5 + 1;
+  *m = mp + (mp < 10 ? 3 : -9);
+  *y = yoe + era * 400 + (*m <= 2 ? 1 : 0);
 }
 
 int days_in_month(int y, int m) {
@@ -50,6 +64,17 @@ bool automation_date_from_text(std::string_view text, double* date) {
   if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return false;
   *date = static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1899, 12, 30));
   return true;
+}
+
+std::string text_from_automation_date(double date) {
+  // Years 100 to 9999 lie within about 3.6 million days of day 0.
+  if (date == 0.0 || !std::isfinite(date) || std::fabs(date) > 3.0e6) return {};
+  // The day is the whole part: before day 0 the fraction still counts
+  // forward from midnight, so the whole part is cut toward zero.
+  int64_t y = 0, m = 0, d = 0;
+  civil_from_days(static_cast<int64_t>(std::trunc(date)) + days_from_civil(1899, 12, 30), &y, &m,
+                  &d);
+  return std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d);
 }
 
 }  // namespace zurav::control

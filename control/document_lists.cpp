@@ -6,6 +6,7 @@
 // those of its layout and its include number; names are compared by their
 // case fold. A write to a layout or placement that is not stored is status
 // 11. Each write runs in one store transaction.
+#include <optional>
 #include <string>
 
 #include "contract/classes/design.h"
@@ -13,6 +14,7 @@
 #include "contract/classes/hier_style.h"
 #include "contract/classes/main_control.h"
 #include "fold.h"
+#include "layout_rows.h"
 #include "main_control_documents.h"
 #include "main_control_support.h"
 #include "store/transaction_guard.h"
@@ -32,16 +34,10 @@ constexpr int kPrintItemNameCapacity = contract::design_print_item::PrintItemNam
 // The key of a layout, or of a placed design (with its include number).
 struct LayoutKey {
   bool placement = false;
-  std::string name;
-  int32_t resource = 0;
-  int32_t revision = 0;
-  int32_t include = 0;
+  layouts::PlacementKey key;
 
   std::string describe() const {
-    std::string text = "layout \"" + name + "\" (ResourceID " + std::to_string(resource) +
-                       ", Revision " + std::to_string(revision) + ")";
-    if (placement) text = "include number " + std::to_string(include) + " of " + text;
-    return text;
+    return placement ? layouts::describe(key) : layouts::describe(key.layout);
   }
   // The arguments after the key.
   uint32_t next_arg() const { return placement ? 4 : 3; }
@@ -49,23 +45,22 @@ struct LayoutKey {
 
 bool read_key(MemberArgs& args, bool placement, LayoutKey* key) {
   key->placement = placement;
-  return args.text(0, "the layout name", kNameCapacity, &key->name) &&
-         args.i4(1, &key->resource) && args.i4(2, &key->revision) &&
-         (!placement || args.i4(3, &key->include));
+  layouts::LayoutKey& layout = key->key.layout;
+  if (!args.text(0, "the layout name", kNameCapacity, &layout.name) ||
+      !args.i4(1, &layout.resource_id) || !args.i4(2, &layout.revision) ||
+      (placement && !args.i4(3, &key->key.include_num))) {
+    return false;
+  }
+  const std::string problem =
+      placement ? layouts::key_problem(key->key) : layouts::key_problem(layout);
+  return problem.empty() || args.refuse(problem);
 }
 
 // The id of the stored layout or placement of `key`, 0 when there is none.
 int64_t find_id(store::Connection& c, const LayoutKey& key) {
-  store::StatementLease find = c.prepare(
-      key.placement
-          ? "SELECT e.id FROM zv_layout l JOIN zv_layout_design e ON e.layout_id = l.id WHERE "
-            "l.name_folded = ? AND l.resource_id = ? AND l.revision = ? AND e.include_num = ?"
-          : "SELECT id FROM zv_layout WHERE name_folded = ? AND resource_id = ? AND revision = ?");
-  find->bind_text(1, fold_case(key.name));
-  find->bind_int(2, key.resource);
-  find->bind_int(3, key.revision);
-  if (key.placement) find->bind_int(4, key.include);
-  return find->step() ? find->column_int(0) : 0;
+  const std::optional<int64_t> id =
+      key.placement ? layouts::find_placement(c, key.key) : layouts::find_layout(c, key.key.layout);
+  return id.value_or(0);
 }
 
 // Runs `work(connection, id)` for the stored layout or placement of `key`

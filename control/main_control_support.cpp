@@ -1,6 +1,7 @@
 // Arguments of the main control's members.
 #include "main_control_support.h"
 
+#include "layout_rows.h"
 #include "util/strings.h"
 #include "utf.h"
 
@@ -30,21 +31,14 @@ bool MemberArgs::decoded(uint32_t i, const char* name, std::string* out) {
     }
   }
   if (!ok(arg_text(call_, i, out))) return false;
-  if (out->find('\0') != std::string::npos) {
-    return refuse(std::string(name) + " holds a NUL character, which cannot be stored");
-  }
-  return true;
+  const std::string problem = layouts::text_problem(name, *out, 0);
+  return problem.empty() || refuse(problem);
 }
 
 bool MemberArgs::text(uint32_t i, const char* name, int capacity, std::string* out) {
   if (!decoded(i, name, out)) return false;
-  const std::size_t most = static_cast<std::size_t>(capacity) - 1;
-  const std::size_t length = utf8_length(*out);
-  if (length > most) {
-    return refuse(std::string(name) + " is longer than " + std::to_string(most) +
-                  " characters (" + std::to_string(length) + ")");
-  }
-  return true;
+  const std::string problem = layouts::text_problem(name, *out, capacity);
+  return problem.empty() || refuse(problem);
 }
 
 bool MemberArgs::cut_text(uint32_t i, const char* name, int capacity, std::string* out) {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "dates.h"
+#include "date_text.h"
 #include "status.h"
 
 namespace zurav::control::row_protocol {
@@ -25,7 +25,7 @@ Value column_value(const store::Statement& statement, int column, Out kind) {
     case Out::Date:
       if (!null) {
         v.real = statement.column_double(column);
-        v.text = date_text(v.real);
+        v.text = text_from_automation_date(v.real);
       }
       break;
     case Out::Text:

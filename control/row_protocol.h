@@ -40,7 +40,7 @@ enum class Out : uint8_t {
   I4,          // NULL is 0
   NullableI4,  // NULL is the null value (party ids)
   R8,          // NULL is 0
-  Date,        // an automation date column, delivered as year-month-day text (NULL: empty)
+  Date,        // an automation date column, delivered as year-month-day text (0 or NULL: empty)
   Text,
   Bytes,       // a blob, delivered as a one-dimensional byte array
 };
