@@ -109,7 +109,9 @@ void convert_write(UserFieldDataDBEnt* v, Definitions& definitions, unsigned cha
   if (v->value[0] == '\0') return;
   const double factor = factor_of(definitions.find(v->userFieldId), metric);
   if (factor == 0) return;
-  write_number(v->value, static_cast<double>(v->numericValue) * factor);
+  // The product of the record's single-precision value and factor.
+  const float stored = v->numericValue * static_cast<float>(factor);
+  write_number(v->value, static_cast<double>(stored));
 }
 
 // Reads the values of one document: the reader `member` with the key of
