@@ -425,9 +425,8 @@ const SearchEntry* SearchTable::find(int32_t category, int32_t property) const {
   return nullptr;
 }
 
-bool compile_filter(const VARIANT& filter, const SearchTable& table,
-                    const store::Dialect& dialect, FilterSql* out, std::string* error) {
-  *out = FilterSql{};
+bool read_filter(const VARIANT& filter, std::vector<ConditionValues>* out, std::string* error) {
+  out->clear();
   error->clear();
   SAFEARRAY* array = nullptr;
   if (FAILED(object_array(filter, &array))) {
@@ -437,19 +436,40 @@ bool compile_filter(const VARIANT& filter, const SearchTable& table,
   if (array == nullptr) return true;
   const int32_t low = array->rgsabound[0].lLbound;
   const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
-  FilterSql compiled;
-  ConditionSql builder(table, dialect, &compiled);
+  std::vector<ConditionValues> conditions;
   for (int32_t i = 0; i < count; ++i) {
-    const std::size_t position = static_cast<std::size_t>(i) + 1;
     IDispatch* object = nullptr;
     ConditionValues c;
     const bool read = SUCCEEDED(array_object(array, low + i, &object)) && object != nullptr &&
                       read_condition(object, &c);
     if (object != nullptr) object->Release();
     if (!read) {
-      *error = at(position) + "the element is not a search condition";
+      *error = at(static_cast<std::size_t>(i) + 1) + "the element is not a search condition";
       return false;
     }
+    conditions.push_back(std::move(c));
+  }
+  *out = std::move(conditions);
+  return true;
+}
+
+bool compile_filter(const VARIANT& filter, const SearchTable& table,
+                    const store::Dialect& dialect, FilterSql* out, std::string* error) {
+  std::vector<ConditionValues> conditions;
+  *out = FilterSql{};
+  return read_filter(filter, &conditions, error) &&
+         compile_conditions(conditions, table, dialect, out, error);
+}
+
+bool compile_conditions(const std::vector<ConditionValues>& conditions, const SearchTable& table,
+                        const store::Dialect& dialect, FilterSql* out, std::string* error) {
+  *out = FilterSql{};
+  error->clear();
+  FilterSql compiled;
+  ConditionSql builder(table, dialect, &compiled);
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const std::size_t position = i + 1;
+    const ConditionValues& c = conditions[i];
     const SearchEntry* entry = table.find(c.category, c.property);
     if (entry == nullptr) {
       *error = at(position) + "category " + std::to_string(c.category) + ", property " +
