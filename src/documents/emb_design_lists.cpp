@@ -43,10 +43,10 @@ struct PlacementKey {
   int32_t include_num;
 };
 
-// A layout-design object holding the placement's four layout values (Reset,
-// Login, then the values), through `login` (null: a login of its own). The
-// name is checked as a record's text would be.
-void put_placement(frame::Operation& op, const PlacementKey& key, const char* function) {
+// The placement's four layout values as a record the key sequence writes,
+// refused (204) before any object is made when the name is null, longer
+// than the field or not text of the code page.
+EmbDesignDBEnt placement_values(const PlacementKey& key, const char* function) {
   zurav::parties::require_record(key.layout_name, kEntity, function, "the layout name");
   EmbDesignDBEnt values;
   DB_InitEmbDesignEnt(&values);
@@ -60,6 +60,11 @@ void put_placement(frame::Operation& op, const PlacementKey& key, const char* fu
   values.layoutRevNum = key.revision;
   values.includeNum = key.include_num;
   frame::check_record_texts(kEntity, &values, documents::kPlacementKey);
+  return values;
+}
+
+// Reset, Login, then the placement's layout values.
+void put_placement(frame::Operation& op, const EmbDesignDBEnt& values) {
   frame::begin(op);
   frame::write_record(op, &values, documents::kPlacementKey);
 }
@@ -72,8 +77,9 @@ void read_attached(const PlacementKey& key, DISPID member, const frame::Sequence
                    const char* element_clsid, const char* function) {
   zurav::parties::require_record(list, kEntity, function, "the list pointer");
   *list = nullptr;
+  const EmbDesignDBEnt values = placement_values(key, function);
   frame::Operation op(documents::kLayoutDesign);
-  put_placement(op, key, function);
+  put_placement(op, values);
   automation::Value answer = op.object().get_value(member);
   std::vector<Rec*> records;
   frame::ListGuard<Rec> guard(records, free_list);
@@ -114,8 +120,10 @@ void DB_GetEmbDesignThumbnail(IDispatch* login, const char* layoutName, int32_t 
   zurav::parties::require_record(type, kEntity, function, "the type");
   *count = 0;
   *bytes = nullptr;
+  const EmbDesignDBEnt values =
+      placement_values({layoutName, layoutResourceId, layoutRevision, includeNum}, function);
   frame::Operation op(documents::kLayoutDesign, login, frame::Operation::AsGiven{});
-  put_placement(op, {layoutName, layoutResourceId, layoutRevision, includeNum}, function);
+  put_placement(op, values);
   automation::Value thumbnails = op.object().get_value(ld::Thumbnails.id);
   documents::read_first_thumbnail(thumbnails.get(), count, bytes, type);
 }

@@ -24,6 +24,7 @@ void DB_GetEmbDesignEnt(unsigned char metric, EmbDesignDBEnt* embedded, unsigned
   *found = 0;
   zurav::parties::require_record(embedded, kEntity, "DB_GetEmbDesignEnt",
                                  "the embedded-design record");
+  frame::check_record_texts(kEntity, embedded, documents::kPlacementKey);
   frame::Operation op(kLayoutDesign);
   frame::begin(op);
   frame::write_record(op, embedded, documents::kPlacementKey);

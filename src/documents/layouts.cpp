@@ -32,6 +32,7 @@ int32_t search_by_design(unsigned char metric, DesignKeyDBEnt* design, const int
   zurav::parties::require_record(list, kLayoutDesignEntity, function, "the list pointer");
   *list = nullptr;
   zurav::parties::require_record(design, kLayoutDesignEntity, function, "the design key");
+  frame::check_record_texts(kLayoutDesignEntity, design, documents::kPlacedDesignKey);
   frame::Operation op(kLayoutDesign);
   frame::begin(op);
   frame::write_record(op, design, documents::kPlacedDesignKey);
@@ -63,6 +64,7 @@ void DB_GetLayoutEntity(unsigned char metric, LayoutDBEnt* layout, unsigned char
   zurav::parties::require_record(found, kLayoutEntity, "DB_GetLayoutEntity", "the found flag");
   *found = 0;
   zurav::parties::require_record(layout, kLayoutEntity, "DB_GetLayoutEntity", "the layout record");
+  frame::check_record_texts(kLayoutEntity, layout, kLayout.key);
   const bool read = frame::get_by_key(kLayout, layout, [metric](auto& object, LayoutDBEnt* into) {
     documents::fill_layout(object, into, metric != 0);
   });
