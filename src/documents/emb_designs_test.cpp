@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/classes/login.h"
 #include "documents/layout_test_util.h"
 #include "zurav/transaction.h"
 
@@ -220,6 +221,16 @@ TEST_P(EmbDesignReads, TheThumbnailIsReadThroughTheCallersLogin) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(bytes, nullptr);
   DBC_FreeLoginObject(login);
+
+  // No login is passed on as it is, none is made: the control refuses the
+  // read, and nothing comes.
+  control_testing::fail_creation(contract::login::kClass.clsid, -1);
+  count = -1;
+  bytes = reinterpret_cast<unsigned char*>(0x1);
+  DB_GetEmbDesignThumbnail(nullptr, layout_.name, sheets_, 4, 1, &count, &bytes, &type);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(bytes, nullptr);
+  control_testing::clear();
 }
 
 ZURAV_INSTANTIATE_STORES(EmbDesignReads);

@@ -207,6 +207,17 @@ TEST_P(LayoutFaults, AFailingLookupOfTheDesignsResourceThrowsIt) {
   expect_throws([this] { all_placements(); },
                 {"Resource", 4, "resourceObject->Execute(ACTION_SELECT)", "refused"});
   EXPECT_TRUE(placements_.empty());
+
+  // A design of resource 0 is not looked up.
+  control_testing::clear();
+  control_testing::fail_execute(resource_clsid, frame::ACTION_SELECT, 5, "store down", -1);
+  EmbDesignDBEnt lid = placement_key(layout_, 2);
+  unsigned char found = 0;
+  DB_GetEmbDesignEnt(1, &lid, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_STREQ(lid.design.name, "Lid");
+  EXPECT_STREQ(lid.design.resourceName, "");
+  control_testing::clear();
 }
 
 TEST_P(LayoutFaults, ArgumentsThatCannotBeTakenAreRefused) {
