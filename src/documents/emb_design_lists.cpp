@@ -6,11 +6,11 @@
 
 #include "contract/classes/design_elements.h"
 #include "contract/classes/layout_design.h"
-#include "documents/object_elements.h"
 #include "documents/layout_fields.h"
 #include "documents/list_support.h"
 #include "documents/thumbnail_reader.h"
 #include "frame/list_guard.h"
+#include "frame/object_elements.h"
 #include "parties/arguments.h"
 #include "zurav/layouts.h"
 
@@ -83,7 +83,7 @@ void read_attached(const PlacementKey& key, DISPID member, const frame::Sequence
   automation::Value answer = op.object().get_value(member);
   std::vector<Rec*> records;
   frame::ListGuard<Rec> guard(records, free_list);
-  documents::for_each_object(answer.get(), element_clsid, [&](automation::Driver& element) {
+  frame::for_each_object(answer.get(), element_clsid, [&](automation::Driver& element) {
     Rec*& slot = guard.add_slot();
     make(&slot);
     frame::read_properties(element, slot, steps);

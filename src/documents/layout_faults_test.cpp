@@ -25,7 +25,7 @@ const char* const kLayoutClsid = contract::layout::kClass.clsid;
 const char* const kLayoutDesignClsid = contract::layout_design::kClass.clsid;
 
 class LayoutFaults : public LayoutTest {
- protected:
+ public:
   void SetUp() override {
     LayoutTest::SetUp();
     if (IsSkipped()) return;
@@ -130,28 +130,37 @@ TEST_P(LayoutFaults, AnObjectOrLoginThatCannotBeMadeThrows) {
   DBC_FreeLoginObject(login);
 }
 
-TEST_P(LayoutFaults, AFailingSelectThrowsWithItsStatusAndText) {
-  const struct {
-    const char* name;
-    const char* clsid;
-    const char* entity;
-    const char* context;
-    std::function<void()> run;
-  } ops[] = {
-      {"DB_GetLayoutEntity", kLayoutClsid, "Layout", "layoutDB->Execute()",
-       [this] { get_layout(); }},
-      {"DB_GetAllLayouts", kLayoutClsid, "Layout", "layoutDB->Execute()",
-       [this] { all_layouts_into_head(); }},
-      {"DB_SearchLayoutsByDesign", kLayoutDesignClsid, "LayoutDesign", "layoutDesignDB->Execute()",
-       [this] { search(); }},
-      {"DB_SearchLayoutsByDesignPrintItem", kLayoutDesignClsid, "LayoutDesign",
-       "layoutDesignDB->Execute()", [this] { search_print_item(); }},
-      {"DB_GetEmbDesignEnt", kLayoutDesignClsid, "LayoutDesign", "layoutDesignDB->Execute()",
-       [this] { get_placement(); }},
-      {"DB_GetAllEmbDesigns", kLayoutDesignClsid, "LayoutDesign", "layoutDesignDB->Execute()",
-       [this] { all_placements(); }},
+// The operations that run a select: their class, label and context, and
+// whether the select answers several rows here, so that a Next is called.
+struct SelectOp {
+  const char* name;
+  const char* clsid;
+  const char* entity;
+  const char* context;
+  bool walks;
+  std::function<void()> run;
+};
+
+std::vector<SelectOp> select_ops(LayoutFaults* t) {
+  const char* const layout = "layoutDB->Execute()";
+  const char* const placement = "layoutDesignDB->Execute()";
+  return {
+      {"DB_GetLayoutEntity", kLayoutClsid, "Layout", layout, false, [t] { t->get_layout(); }},
+      {"DB_GetAllLayouts", kLayoutClsid, "Layout", layout, true,
+       [t] { t->all_layouts_into_head(); }},
+      {"DB_SearchLayoutsByDesign", kLayoutDesignClsid, "LayoutDesign", placement, true,
+       [t] { t->search(); }},
+      {"DB_SearchLayoutsByDesignPrintItem", kLayoutDesignClsid, "LayoutDesign", placement, false,
+       [t] { t->search_print_item(); }},
+      {"DB_GetEmbDesignEnt", kLayoutDesignClsid, "LayoutDesign", placement, false,
+       [t] { t->get_placement(); }},
+      {"DB_GetAllEmbDesigns", kLayoutDesignClsid, "LayoutDesign", placement, true,
+       [t] { t->all_placements(); }},
   };
-  for (const auto& op : ops) {
+}
+
+TEST_P(LayoutFaults, AFailingSelectThrowsWithItsStatusAndText) {
+  for (const SelectOp& op : select_ops(this)) {
     for (int16_t status : {4, 5}) {
       SCOPED_TRACE(std::string(op.name) + " status " + std::to_string(status));
       control_testing::clear();
@@ -166,21 +175,8 @@ TEST_P(LayoutFaults, AListThatBreaksOffHalfWayThrowsAndHandsOutNothing) {
   EmbDesignDBEnt* kept = nullptr;
   DB_NewEmbDesignEnt(kept);
   placements_.push_back(kept);
-  const struct {
-    const char* name;
-    const char* clsid;
-    const char* entity;
-    const char* context;
-    std::function<void()> run;
-  } ops[] = {
-      {"DB_GetAllLayouts", kLayoutClsid, "Layout", "layoutDB->Execute()",
-       [this] { all_layouts_into_head(); }},
-      {"DB_SearchLayoutsByDesign", kLayoutDesignClsid, "LayoutDesign", "layoutDesignDB->Execute()",
-       [this] { search(); }},
-      {"DB_GetAllEmbDesigns", kLayoutDesignClsid, "LayoutDesign", "layoutDesignDB->Execute()",
-       [this] { all_placements(); }},
-  };
-  for (const auto& op : ops) {
+  for (const SelectOp& op : select_ops(this)) {
+    if (!op.walks) continue;
     SCOPED_TRACE(op.name);
     control_testing::clear();
     control_testing::fail_next(op.clsid, 4, "the list broke off");

@@ -110,6 +110,20 @@ std::vector<std::pair<int32_t, std::string>> texts_of(UserFieldDataDBEnt* head) 
   return out;
 }
 
+// The four party references of a layout or design record.
+template <class Rec>
+void set_parties(Rec& rec, const CompanyDBEnt& owner, const CompanyDBEnt& customer,
+                 const PersonDBEnt& designer, const PersonDBEnt& seller) {
+  rec.ownerId = owner.id;
+  rec.ownerPubId = owner.pubId;
+  rec.customerId = customer.id;
+  rec.customerPubId = customer.pubId;
+  rec.designerId = designer.id;
+  rec.designerPubId = designer.pubId;
+  rec.salespersonId = seller.id;
+  rec.salespersonPubId = seller.pubId;
+}
+
 // The fields both readers of a placed design deliver.
 void expect_same_placed_design(const DesignDBEnt& got, const DesignDBEnt& want) {
   EXPECT_STREQ(got.name, want.name);
@@ -168,14 +182,7 @@ TEST_P(LayoutFlow, ALayoutWrittenThroughTheMainControlReadsBackTheSameEverywhere
   layout.sheetWidth = 40.0f;
   layout.sheetLength = 30.0f;
   layout.grainDir = 2;
-  layout.ownerId = owner.id;
-  layout.ownerPubId = owner.pubId;
-  layout.customerId = customer.id;
-  layout.customerPubId = customer.pubId;
-  layout.designerId = designer.id;
-  layout.designerPubId = designer.pubId;
-  layout.salespersonId = seller.id;
-  layout.salespersonPubId = seller.pubId;
+  set_parties(layout, owner, customer, designer, seller);
   layout.dieCutterId = cutter.machineId;
   layout.printPressId = press.machineId;
   layout.stepRepeatId = stepper.machineId;
@@ -193,12 +200,7 @@ TEST_P(LayoutFlow, ALayoutWrittenThroughTheMainControlReadsBackTheSameEverywhere
   box.width = 5.0f;
   box.depth = 2.0f;
   box.caliper = 0.125f;
-  box.ownerId = owner.id;
-  box.ownerPubId = owner.pubId;
-  box.customerId = customer.id;
-  box.customerPubId = customer.pubId;
-  box.designerId = designer.id;
-  box.designerPubId = designer.pubId;
+  set_parties(box, owner, customer, designer, seller);
   LT_SET(box.shortDesc2, "short 2");
   LT_SET(box.shortDesc3, "short 3");
   DesignDBEnt lid = make_design("Lid", res, 2, 2);

@@ -1,10 +1,11 @@
-// The walk over an array of element objects that an object answers (print
-// items, styles, thumbnails): each element that is an object, in order.
+// The walk over an array of element objects that an object answers (the
+// values of a predefined set, the print items and styles of a placed
+// design): each element that is an object, in order.
 #pragma once
 
 #include "automation/driver.h"
 
-namespace zurav::documents {
+namespace zurav::frame {
 
 // Calls `visit(Driver&)` for every element of the array `value` holds that
 // is a live object (an array of object handles, or of variants holding
@@ -44,4 +45,4 @@ void for_each_object(const VARIANT& value, const char* clsid, Visit&& visit) {
   }
 }
 
-}  // namespace zurav::documents
+}  // namespace zurav::frame
