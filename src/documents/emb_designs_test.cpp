@@ -141,14 +141,10 @@ TEST_P(EmbDesignReads, AnEmptySiteAppendsNothing) {
 TEST_P(EmbDesignReads, PrintItemsAndStylesComeInTheirOrder) {
   place(layout_, 1, make_design("Box", boxes_, 1));
   place(layout_, 2, make_design("Bare", boxes_, 1));
-  PrintItemDBEnt items[2];
-  for (PrintItemDBEnt& i : items) DB_InitPrintItemEnt(&i);
-  items[0].printItemId = 12;
-  LT_SET(items[0].name, "Cyan");
-  items[0].next = &items[1];
-  items[1].printItemId = 3;
-  LT_SET(items[1].name, "Black");
-  ASSERT_EQ(DB_SetEmbDesignPrintItems(layout_.name, sheets_, 4, 1, items), 0);
+  std::vector<PrintItemDBEnt> items;
+  ASSERT_EQ(DB_SetEmbDesignPrintItems(layout_.name, sheets_, 4, 1,
+                                      print_items(items, {{12, "Cyan"}, {3, "Black"}})),
+            0);
   DesignStyleDBEnt styles[2];
   for (DesignStyleDBEnt& s : styles) DB_InitDesignStyleEnt(&s);
   LT_SET(styles[0].code, "FEFCO 0201");

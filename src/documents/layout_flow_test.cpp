@@ -213,14 +213,10 @@ TEST_P(LayoutFlow, ALayoutWrittenThroughTheMainControlReadsBackTheSameEverywhere
     DesignDBEnt placed = *design;
     ASSERT_EQ(DB_SetEmbDesignEntity(layout.name, res, 3, include, 0, &placed), 0);
   }
-  PrintItemDBEnt items[2];
-  for (PrintItemDBEnt& i : items) DB_InitPrintItemEnt(&i);
-  items[0].printItemId = 1;
-  LT_SET(items[0].name, "Four colour");
-  items[0].next = &items[1];
-  items[1].printItemId = 2;
-  LT_SET(items[1].name, "Spot red");
-  ASSERT_EQ(DB_SetEmbDesignPrintItems(layout.name, res, 3, 1, items), 0);
+  std::vector<PrintItemDBEnt> items;
+  ASSERT_EQ(DB_SetEmbDesignPrintItems(layout.name, res, 3, 1,
+                                      print_items(items, {{1, "Four colour"}, {2, "Spot red"}})),
+            0);
   ASSERT_EQ(DB_SetEmbDesignPrintItems(layout.name, res, 3, 2, &items[1]), 0);
   DesignStyleDBEnt style;
   DB_InitDesignStyleEnt(&style);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/config_test_util.h"
@@ -105,6 +106,20 @@ inline void place(const LayoutDBEnt& layout, int32_t include_num, DesignDBEnt de
                                   &design),
             0)
       << "placement " << include_num << " of " << layout.name;
+}
+
+// Print items (id, name) linked in order in `storage`, which holds them
+// for as long as the list is used; answers the first.
+inline PrintItemDBEnt* print_items(std::vector<PrintItemDBEnt>& storage,
+                                   const std::vector<std::pair<int32_t, std::string>>& items) {
+  storage.assign(items.size(), PrintItemDBEnt{});
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    DB_InitPrintItemEnt(&storage[i]);
+    storage[i].printItemId = items[i].first;
+    LT_SET(storage[i].name, items[i].second);
+    if (i > 0) storage[i - 1].next = &storage[i];
+  }
+  return storage.empty() ? nullptr : &storage[0];
 }
 
 // A style (a characteristic at the top of the tree) the site knows.

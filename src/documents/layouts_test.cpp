@@ -228,11 +228,10 @@ TEST_P(LayoutReads, TheLayoutsOfADesignWithAPrintItem) {
   write_layout(b);
   place(a, 1, box);
   place(b, 1, box);
-  PrintItemDBEnt red;
-  DB_InitPrintItemEnt(&red);
-  red.printItemId = 7;
-  LT_SET(red.name, "Red");
-  ASSERT_EQ(DB_SetEmbDesignPrintItems(b.name, b.resourceId, b.revNum, 1, &red), 0);
+  std::vector<PrintItemDBEnt> red;
+  ASSERT_EQ(DB_SetEmbDesignPrintItems(b.name, b.resourceId, b.revNum, 1,
+                                      print_items(red, {{7, "Red"}})),
+            0);
 
   DesignKeyDBEnt key = key_of(box);
   LayoutDBEnt* head = nullptr;
