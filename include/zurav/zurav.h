@@ -11,6 +11,7 @@
 #include "zurav/documents.h"
 #include "zurav/error.h"
 #include "zurav/frame.h"
+#include "zurav/layouts.h"
 #include "zurav/parties.h"
 #include "zurav/picture.h"
 #include "zurav/search.h"
