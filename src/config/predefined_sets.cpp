@@ -8,6 +8,7 @@
 #include "config/arguments.h"
 #include "config/sequences.h"
 #include "config/value_conversion.h"
+#include "frame/object_elements.h"
 #include "contract/classes/pred_user_fields.h"
 #include "zurav/config.h"
 #include "zurav/transaction.h"
@@ -86,28 +87,7 @@ void put_values(frame::Operation& op, const PredUserfieldSetDBEnt* set, bool wit
 template <class Visit>
 void for_each_value(frame::Operation& op, Visit&& visit) {
   automation::Value answer = op.object().get_value(ps::Values.id);
-  const VARIANT& v = answer.get();
-  if ((v.vt & VT_ARRAY) == 0 || v.parray == nullptr) return;
-  const VARTYPE element = v.vt & ~VT_ARRAY;
-  if (element != VT_DISPATCH && element != VT_VARIANT) return;
-  int32_t low = 0, high = -1;
-  SafeArrayGetLBound(v.parray, 1, &low);
-  SafeArrayGetUBound(v.parray, 1, &high);
-  for (int32_t i = low; i <= high; ++i) {
-    automation::Ref item;
-    if (element == VT_DISPATCH) {
-      IDispatch* d = nullptr;
-      if (FAILED(SafeArrayGetElement(v.parray, &i, &d))) continue;
-      item = automation::Ref::adopt(d);
-    } else {
-      automation::Value slot;
-      if (FAILED(SafeArrayGetElement(v.parray, &i, &slot))) continue;
-      if (slot.get().vt == VT_DISPATCH) item = automation::Ref::share(slot.get().pdispVal);
-    }
-    if (!item) continue;
-    automation::Driver driver(item.get(), config::kPredValueClass.clsid());
-    visit(driver);
-  }
+  frame::for_each_object(answer.get(), config::kPredValueClass.clsid(), visit);
 }
 
 // Reads the set the object holds into `into` (a set of its own, with no

@@ -25,6 +25,7 @@ bool allowed(std::string name) {
       "CDBCException::", "CDBCException",  // the exception record
       "DBSearchParam::", "DBSearchParams::",  // the search conditions
       "zurav_debug_log_line(",             // the debug log of the host dialog
+      "GetDBAllLayMachines(",              // the machines of layouts
       "IDispatch::", "IDispatch", "CDispatchException::", "CDispatchException",
       "Sys", "Variant", "SafeArray",       // the automation contract
       "zurav::automation::",

@@ -25,6 +25,15 @@ Operation::Operation(const ClassInfo& info, IDispatch* given_login) : info_(info
     login_ = make_login();
     own_login_ = true;
   }
+  create_object();
+}
+
+Operation::Operation(const ClassInfo& info, IDispatch* given_login, AsGiven) : info_(info) {
+  login_ = Ref::adopt(given_login);  // borrowed, never released
+  create_object();
+}
+
+void Operation::create_object() {
   IDispatch* made = nullptr;
   if (FAILED(automation::create_object(info_.clsid(), &made)) || made == nullptr) {
     release();

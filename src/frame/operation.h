@@ -78,6 +78,10 @@ class Operation {
   // Obtains the login (per-operation when `given_login` is null), then
   // creates the object; throws 201/202 as described above.
   explicit Operation(const ClassInfo& info, IDispatch* given_login = nullptr);
+  // With the caller's login exactly as given, a null one too: no login is
+  // obtained (for the operations that pass on whatever the caller holds).
+  struct AsGiven {};
+  Operation(const ClassInfo& info, IDispatch* given_login, AsGiven);
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;
   ~Operation();
@@ -110,6 +114,8 @@ class Operation {
   void release();
 
  private:
+  void create_object();
+
   const ClassInfo& info_;
   automation::Ref login_;
   bool own_login_ = false;

@@ -1,0 +1,183 @@
+// What the main control's document exports share: the status guard that
+// keeps every failure inside an int status, the strings the control hands
+// out, the row protocol (OpenQuery's key passed by reference), the null
+// integer value rule of party ids, the unit factor and the texts of dates.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "automation/driver.h"
+#include "frame/main_control.h"
+
+namespace zurav::frame::documents {
+
+// Statuses of the row protocol.
+constexpr int kRow = 1;      // a row was delivered, more follow
+constexpr int kLastRow = 2;  // a row was delivered, it is the last
+constexpr int kNoRow = 3;    // no row
+inline bool delivered(int status) { return status == kRow || status == kLastRow; }
+// What a reader's final status makes of the export's result.
+inline int reader_result(int status) {
+  return status == kRow || status == kLastRow || status == kNoRow ? 0 : status;
+}
+
+// The control's millimetres per inch, in single precision as the records
+// hold their lengths.
+constexpr float kMillimetresPerInch = 25.4f;
+inline float to_millimetres(float inches) { return inches * kMillimetresPerInch; }
+inline float from_millimetres(double millimetres) {
+  return static_cast<float>(millimetres / static_cast<double>(kMillimetresPerInch));
+}
+// Grain direction read from the control: 1 stays 1, anything else is 2.
+inline int32_t grain_direction(int32_t stored) { return stored == 1 ? 1 : 2; }
+
+// The status of a failure caught by `guarded`: a text that cannot be passed
+// to the control (it does not decode in the code page) is 204, any other
+// failure of the automation layer, of memory or of an entity operation is 4.
+int status_of_current_exception() noexcept;
+
+// Runs `body` (which answers a status) and keeps every failure inside the
+// status (see above).
+template <typename Body>
+int guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return status_of_current_exception();
+  }
+}
+
+// A string the control writes into an out argument; freed when it goes.
+class OutText {
+ public:
+  OutText() = default;
+  OutText(const OutText&) = delete;
+  OutText& operator=(const OutText&) = delete;
+  ~OutText() { SysFreeString(value_); }
+  // The slot for an out argument; what it held is freed first.
+  BSTR* slot() {
+    SysFreeString(value_);
+    value_ = nullptr;
+    return &value_;
+  }
+  BSTR get() const { return value_; }
+  // The text in the code page, trimmed of surrounding white space.
+  std::string text() const;
+  // Copies the text into a record field by the bounded-copy rule.
+  void copy_to(char* field, std::size_t capacity) const;
+  template <std::size_t N>
+  void copy_to(char (&field)[N]) const { copy_to(field, N); }
+
+ private:
+  BSTR value_ = nullptr;
+};
+
+// A result set of the row protocol: OpenQuery with the document's name.
+// Readers take its key by reference; a string the control leaves there
+// instead of the key is freed after each call.
+class Query {
+ public:
+  Query(CVorbinCADdb& control, const char* name);
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  ~Query();
+  // OpenQuery's status: 0 when the result set is open.
+  int status() const { return status_; }
+  // Calls the reader `id` with the key by reference first, then the
+  // arguments `fill` adds; answers the reader's status.
+  template <typename Fill>
+  int read(DISPID id, Fill&& fill) {
+    automation::Args args;
+    add_key(args);
+    fill(args);
+    try {
+      const int status = control_.call_status(id, args);
+      release_key_copy();
+      return status;
+    } catch (...) {
+      release_key_copy();
+      throw;
+    }
+  }
+  // EndQuery: the caller wants no further rows.
+  void end();
+
+ private:
+  void add_key(automation::Args& args);
+  // Frees what the control left in the key's place.
+  void release_key_copy();
+
+  CVorbinCADdb& control_;
+  BSTR key_ = nullptr;
+  BSTR passed_ = nullptr;
+  int status_ = 0;
+};
+
+// The party id rule: a pub id is preset to the null integer value, and a
+// value that comes back equal to it is stored as 0.
+int32_t null_preset();
+int32_t stored_integer(int32_t delivered);
+
+// An out variant the control writes a date into: a date text as it stands,
+// or an automation date written as year-month-day ("%d-%d-%d"; 0 is no
+// date, the empty text); any other kind of value is no date.
+std::string date_text(const VARIANT& value);
+std::string date_text_of(double automation_date);
+
+// The control, or null when none is loaded.
+CVorbinCADdb* control();
+
+// A reader's loop: calls `row` (which answers the reader's status and
+// stores what it delivered) until the status is not 1; answers the final
+// status.
+template <typename Row>
+int read_rows(Row&& row) {
+  int status = 0;
+  do {
+    status = row();
+  } while (status == kRow);
+  return status;
+}
+
+// Builds a caller's linked list in delivery order. Each record is linked in
+// as soon as it is made, so a reader that fails later leaves the caller the
+// rows read so far.
+template <typename Rec>
+class ListAppender {
+ public:
+  using Make = void (*)(Rec**);
+  ListAppender(Rec** head, Make make) : head_(head), make_(make) { *head_ = nullptr; }
+  // A new, initialised record at the end of the list.
+  Rec* append() {
+    Rec* rec = nullptr;
+    make_(&rec);
+    if (rec == nullptr) throw std::bad_alloc();
+    rec->next = nullptr;
+    if (tail_ == nullptr) {
+      *head_ = rec;
+    } else {
+      tail_->next = rec;
+    }
+    tail_ = rec;
+    return rec;
+  }
+
+ private:
+  Rec** head_;
+  Make make_;
+  Rec* tail_ = nullptr;
+};
+
+// Runs one write of a loop whose single failures are not reported: what it
+// throws is dropped and the loop goes on.
+template <typename Body>
+void ignoring_failure(Body&& body) noexcept {
+  try {
+    body();
+  } catch (...) {
+  }
+}
+
+}  // namespace zurav::frame::documents
