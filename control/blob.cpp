@@ -182,16 +182,22 @@ int16_t select_all(Object& self, store::Connection& connection) {
 // nobody, and makes it current: 0, or 12 when every one was taken.
 int16_t claim_from(Object& self, store::Connection& connection, QueueWalk& walk, std::size_t from) {
   for (std::size_t row = from; row < walk.ids.size(); ++row) {
-    const double now = automation_date_now();
-    store::StatementLease claim = connection.prepare(
-        "UPDATE zv_blob SET claimed_by = ?, claimed_at = ? WHERE id = ? AND "
-        "rehydrate_pending = 1 AND (claimed_by = '' OR claimed_at < ?)");
-    claim->bind_text(1, walk.token);
-    claim->bind_double(2, now);
-    claim->bind_int(3, walk.ids[row]);
-    claim->bind_double(4, now - kClaimHolds);
-    step_on(*claim, "zv_blob");
-    if (claim->rows_changed() == 0) continue;
+    // A claim that fails is undone: the blob is not held by a walk that was
+    // not handed it.
+    bool claimed = false;
+    store::atomically(connection, [&] {
+      const double now = automation_date_now();
+      store::StatementLease claim = connection.prepare(
+          "UPDATE zv_blob SET claimed_by = ?, claimed_at = ? WHERE id = ? AND "
+          "rehydrate_pending = 1 AND (claimed_by = '' OR claimed_at < ?)");
+      claim->bind_text(1, walk.token);
+      claim->bind_double(2, now);
+      claim->bind_int(3, walk.ids[row]);
+      claim->bind_double(4, now - kClaimHolds);
+      step_on(*claim, "zv_blob");
+      claimed = claim->rows_changed() != 0;
+    });
+    if (!claimed) continue;
     self.move_to(row);
     self.cell_by_id(c::Number.id).number = ++walk.handed;
     return status::kOk;

@@ -237,6 +237,34 @@ TEST_P(BlobTest, AClaimEndsWithTheClearingOrAfterAnHourWithoutIt) {
   EXPECT_EQ(walk_all(walker()), (std::vector<std::string>{"Held"}));
 }
 
+TEST_P(BlobTest, AClaimOrAClearingThatFailsLeavesTheBlobWaitingForTheNextWalk) {
+  add({"Fragile", 1, 1, 1, "b"}, 1);
+  for (const bool after_run : {false, true}) {
+    SCOPED_TRACE(after_run ? "the claim ran, then the store failed" : "the claim did not run");
+    testing::fail_statement("zv_blob", "planned claim failure", after_run);
+    Obj w = walker();
+    EXPECT_EQ(execute(w, 4), status::kStoreFailure);
+    EXPECT_NE(w.call_text(bl::ErrorText.id).find("planned claim failure"), std::string::npos);
+    testing::clear();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zv_blob WHERE claimed_by <> ''"), 0);
+  }
+  // A clearing that fails after its claim release ran keeps the mark and
+  // the claim as they were: the blob is neither lost nor handed on twice.
+  Obj w = walker();
+  ASSERT_EQ(execute(w, 4), 0);
+  testing::fail_statement("zv_blob", "planned clearing failure", true);
+  Obj c = blob();
+  put_document(c, {"Fragile", 1, 1, 1});
+  c.set(bl::RehydratePending.id, I2(0));
+  EXPECT_EQ(execute(c, 2), status::kStoreFailure);
+  testing::clear();
+  EXPECT_EQ(rows_of("zv_blob", "rehydrate_pending, CASE WHEN claimed_by <> '' THEN 1 ELSE 0 END"),
+            (std::vector<std::string>{"1|1"}));
+  EXPECT_EQ(execute(walker(), 4), status::kNoRow);
+  clear_mark(w);
+  EXPECT_EQ(rows_of("zv_blob", "rehydrate_pending, claimed_by"), (std::vector<std::string>{"0|"}));
+}
+
 ZURAV_INSTANTIATE_STORES(BlobTest);
 
 // Two seats (processes) walk one queue at once, each clearing what it is

@@ -23,6 +23,22 @@ VARIANT* out_target(const Call& call, uint32_t i, VARTYPE vt, HRESULT* hr) {
   return nullptr;
 }
 
+// Writes an out argument of kind `vt`: through the reference, or into the
+// VT_VARIANT it refers to (`store(target, by_reference)`).
+template <class Store>
+HRESULT write_out(const Call& call, uint32_t i, VARTYPE vt, Store&& store) {
+  HRESULT hr = S_OK;
+  VARIANT* target = out_target(call, i, vt, &hr);
+  if (target == nullptr) return hr;
+  const bool by_ref = target->vt == (VT_BYREF | vt);
+  if (!by_ref) {
+    VariantClear(target);
+    target->vt = vt;
+  }
+  store(*target, by_ref);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT coerce(const VARIANT& in, VARTYPE vt, VARIANT* out) {
@@ -133,32 +149,14 @@ HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8) {
 }
 
 HRESULT out_i4(const Call& call, uint32_t i, int32_t value) {
-  HRESULT hr = S_OK;
-  VARIANT* target = out_target(call, i, VT_I4, &hr);
-  if (target == nullptr) return hr;
-  if (target->vt == (VT_BYREF | VT_I4)) {
-    *target->plVal = value;
-  } else {
-    VariantClear(target);
-    target->vt = VT_I4;
-    target->lVal = value;
-  }
-  return S_OK;
+  return write_out(call, i, VT_I4,
+                   [&](VARIANT& t, bool by_ref) { (by_ref ? *t.plVal : t.lVal) = value; });
 }
 
 HRESULT out_bool(const Call& call, uint32_t i, bool value) {
-  HRESULT hr = S_OK;
-  VARIANT* target = out_target(call, i, VT_BOOL, &hr);
-  if (target == nullptr) return hr;
   const VARIANT_BOOL b = value ? VARIANT_TRUE : VARIANT_FALSE;
-  if (target->vt == (VT_BYREF | VT_BOOL)) {
-    *target->pboolVal = b;
-  } else {
-    VariantClear(target);
-    target->vt = VT_BOOL;
-    target->boolVal = b;
-  }
-  return S_OK;
+  return write_out(call, i, VT_BOOL,
+                   [&](VARIANT& t, bool by_ref) { (by_ref ? *t.pboolVal : t.boolVal) = b; });
 }
 
 HRESULT out_text(const Call& call, uint32_t i, const std::string& utf8) {
@@ -179,31 +177,13 @@ HRESULT out_text(const Call& call, uint32_t i, const std::string& utf8) {
 }
 
 HRESULT out_i2(const Call& call, uint32_t i, int16_t value) {
-  HRESULT hr = S_OK;
-  VARIANT* target = out_target(call, i, VT_I2, &hr);
-  if (target == nullptr) return hr;
-  if (target->vt == (VT_BYREF | VT_I2)) {
-    *target->piVal = value;
-  } else {
-    VariantClear(target);
-    target->vt = VT_I2;
-    target->iVal = value;
-  }
-  return S_OK;
+  return write_out(call, i, VT_I2,
+                   [&](VARIANT& t, bool by_ref) { (by_ref ? *t.piVal : t.iVal) = value; });
 }
 
 HRESULT out_r8(const Call& call, uint32_t i, double value) {
-  HRESULT hr = S_OK;
-  VARIANT* target = out_target(call, i, VT_R8, &hr);
-  if (target == nullptr) return hr;
-  if (target->vt == (VT_BYREF | VT_R8)) {
-    *target->pdblVal = value;
-  } else {
-    VariantClear(target);
-    target->vt = VT_R8;
-    target->dblVal = value;
-  }
-  return S_OK;
+  return write_out(call, i, VT_R8,
+                   [&](VARIANT& t, bool by_ref) { (by_ref ? *t.pdblVal : t.dblVal) = value; });
 }
 
 HRESULT out_date(const Call& call, uint32_t i, double automation_date, const std::string& text) {

@@ -376,10 +376,10 @@ HRESULT copy_move(Object& self, Call& call) {
 
 }  // namespace
 
-std::optional<int64_t> stored_design_id(const Object& self, store::Connection& connection) {
-  Object& o = const_cast<Object&>(self);
-  return design_id_of(connection, o.cell_by_id(c::Name.id).text,
-                      o.cell_by_id(c::ResourceId.id).number, o.cell_by_id(c::Revision.id).number);
+std::optional<int64_t> stored_design_id(Object& self, store::Connection& connection) {
+  return design_id_of(connection, self.cell_by_id(c::Name.id).text,
+                      self.cell_by_id(c::ResourceId.id).number,
+                      self.cell_by_id(c::Revision.id).number);
 }
 
 const ClassDef& design_class() {

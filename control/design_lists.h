@@ -81,7 +81,7 @@ void delete_lists(store::Connection& connection, int64_t id);
 void copy_lists(store::Connection& connection, int64_t from, int64_t to);
 // The id of the stored design whose key (Name, ResourceID, Revision) is put
 // on `self`; none when no design has it (design.cpp).
-std::optional<int64_t> stored_design_id(const Object& self, store::Connection& connection);
+std::optional<int64_t> stored_design_id(Object& self, store::Connection& connection);
 // The stored thumbnails of design `id`, in order.
 std::vector<ThumbnailValue> stored_thumbnails(store::Connection& connection, int64_t id);
 

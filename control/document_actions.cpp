@@ -39,43 +39,44 @@ HRESULT delete_design(Object& self, Call& call) {
       !args.i4(1, &resource) || !args.i4(2, &revision)) {
     return args.finish();
   }
-  return answer_status(call, on_default(self, [&](store::Connection& c) -> int16_t {
-    if (!Site::instance().feature(kDesignsDeletable)) {
-      return main_failure(status::kFailure,
-                          "designs cannot be deleted at this site: software feature 5 is off");
-    }
-    const std::string folded = fold_case(name);
-    const auto bind = [&](store::Statement& s) {
-      s.bind_text(1, folded);
-      s.bind_int(2, resource);
-      s.bind_int(3, revision);
-      s.bind_int(4, revision);
-    };
-    int16_t s = status::kOk;
-    store::atomically(c, [&] {
-      std::vector<int64_t> ids;
-      {
-        store::StatementLease found = c.prepare(kDesignsOf);
-        bind(*found);
-        while (found->step()) ids.push_back(found->column_int(0));
-      }
-      if (ids.empty()) {
-        s = main_failure(status::kNoRow,
-                         "no design \"" + name + "\" (ResourceID " + std::to_string(resource) +
-                             (revision == -1 ? ", any revision"
-                                             : ", Revision " + std::to_string(revision)) +
-                             ") is stored");
-        return;
-      }
-      for (int64_t id : ids) {
-        delete_lists(c, id);
-        store::StatementLease remove = c.prepare("DELETE FROM zv_design WHERE id = ?");
-        remove->bind_int(1, id);
-        step_on(*remove, "zv_design");
-      }
-    });
-    return s;
-  }));
+  return answer_status(
+      call, on_default(self, [&](store::Connection& c) -> int16_t {
+        if (!Site::instance().feature(kDesignsDeletable)) {
+          return main_failure(status::kFailure,
+                              "designs cannot be deleted at this site: software feature 5 is off");
+        }
+        const std::string folded = fold_case(name);
+        const auto bind = [&](store::Statement& s) {
+          s.bind_text(1, folded);
+          s.bind_int(2, resource);
+          s.bind_int(3, revision);
+          s.bind_int(4, revision);
+        };
+        int16_t s = status::kOk;
+        store::atomically(c, [&] {
+          std::vector<int64_t> ids;
+          {
+            store::StatementLease found = c.prepare(kDesignsOf);
+            bind(*found);
+            while (found->step()) ids.push_back(found->column_int(0));
+          }
+          if (ids.empty()) {
+            s = main_failure(
+                status::kNoRow,
+                "no design \"" + name + "\" (ResourceID " + std::to_string(resource) +
+                    (revision == -1 ? ", any revision" : ", Revision " + std::to_string(revision)) +
+                    ") is stored");
+            return;
+          }
+          for (int64_t id : ids) {
+            delete_lists(c, id);
+            store::StatementLease remove = c.prepare("DELETE FROM zv_design WHERE id = ?");
+            remove->bind_int(1, id);
+            step_on(*remove, "zv_design");
+          }
+        });
+        return s;
+      }));
 }
 
 // GetAutoNumFile(resource id, file type, mode, file name out): the name the
@@ -92,9 +93,10 @@ HRESULT get_auto_num_file(Object& self, Call& call) {
     return args.finish();
   }
   if (mode != 0 && mode != 1) {
-    args.refuse("GetAutoNumFile takes mode 0 (draw a name) or 1 (ask whether a rule gives "
-                "one), not " +
-                std::to_string(mode));
+    args.refuse(
+        "GetAutoNumFile takes mode 0 (draw a name) or 1 (ask whether a rule gives "
+        "one), not " +
+        std::to_string(mode));
     return args.finish();
   }
   if (!by_reference(call, 3)) return DISP_E_TYPEMISMATCH;

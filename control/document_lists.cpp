@@ -68,14 +68,15 @@ int64_t find_id(store::Connection& c, const LayoutKey& key) {
 template <class Work>
 HRESULT write_to(Object& self, Call& call, const LayoutKey& key, Work&& work) {
   return answer_status(call, on_default(self, [&](store::Connection& c) -> int16_t {
-    int16_t s = status::kOk;
-    store::atomically(c, [&] {
-      const int64_t id = find_id(c, key);
-      s = id == 0 ? main_failure(status::kNoRow, "no " + key.describe() + " is stored")
-                  : work(c, id);
-    });
-    return s;
-  }));
+                         int16_t s = status::kOk;
+                         store::atomically(c, [&] {
+                           const int64_t id = find_id(c, key);
+                           s = id == 0 ? main_failure(status::kNoRow,
+                                                      "no " + key.describe() + " is stored")
+                                       : work(c, id);
+                         });
+                         return s;
+                       }));
 }
 
 // The user-field value of a layout or placement: its table and owner column.
@@ -136,8 +137,9 @@ HRESULT change_value(Object& self, Call& call, bool placement, ValueChange chang
       case ValueChange::Add:
         if (layout_value_stored(c, id, field)) {
           return main_failure(status::kStoreFailure, error_code::kConstraint,
-                              field_text + " has a value already; change it with "
-                                           "SetLayoutUserField");
+                              field_text +
+                                  " has a value already; change it with "
+                                  "SetLayoutUserField");
         }
         write_value(c, table.insert, value, id, field);
         return status::kOk;
@@ -197,40 +199,41 @@ HRESULT add_style(Object& self, Call& call) {
       !args.text(1, "the style description", h::Description.capacity, &description)) {
     return args.finish();
   }
-  return answer_status(call, on_default(self, [&](store::Connection& c) -> int16_t {
-    int16_t s = status::kOk;
-    store::atomically(c, [&] {
-      const std::string folded = fold_case(code);
-      {
-        store::StatementLease codes = c.prepare("SELECT code FROM zv_characteristic");
-        while (codes->step()) {
-          if (fold_case(codes->column_text_view(0)) == folded) return;
-        }
-      }
-      std::string key;
-      s = tree::child_key(self, c, "zv_characteristic_id", "",
-                          static_cast<std::size_t>(h::Key.capacity) - 1, "characteristic tree",
-                          &key);
-      if (s != status::kOk) {
-        s = main_failure(s, self.error_text());
-        return;
-      }
-      store::StatementLease add = c.prepare(
-          "INSERT INTO zv_characteristic (node_key, parent_key, node_level, code, description) "
-          "VALUES (?, '', 0, ?, ?)");
-      add->bind_text(1, key);
-      add->bind_text(2, code);
-      add->bind_text(3, description);
-      add->step();
-    });
-    return s;
-  }));
+  return answer_status(
+      call, on_default(self, [&](store::Connection& c) -> int16_t {
+        int16_t s = status::kOk;
+        store::atomically(c, [&] {
+          const std::string folded = fold_case(code);
+          {
+            store::StatementLease codes = c.prepare("SELECT code FROM zv_characteristic");
+            while (codes->step()) {
+              if (fold_case(codes->column_text_view(0)) == folded) return;
+            }
+          }
+          std::string key;
+          s = tree::child_key(self, c, "zv_characteristic_id", "",
+                              static_cast<std::size_t>(h::Key.capacity) - 1, "characteristic tree",
+                              &key);
+          if (s != status::kOk) {
+            s = main_failure(s, self.error_text());
+            return;
+          }
+          store::StatementLease add = c.prepare(
+              "INSERT INTO zv_characteristic (node_key, parent_key, node_level, code, description) "
+              "VALUES (?, '', 0, ?, ?)");
+          add->bind_text(1, key);
+          add->bind_text(2, code);
+          add->bind_text(3, description);
+          add->step();
+        });
+        return s;
+      }));
 }
 
 // The position after the last one of a placed design's list in `table`.
 int64_t next_position(store::Connection& c, const char* table, int64_t placement) {
-  store::StatementLease last = c.prepare(std::string("SELECT MAX(position) FROM ") + table +
-                                         " WHERE placement_id = ?");
+  store::StatementLease last =
+      c.prepare(std::string("SELECT MAX(position) FROM ") + table + " WHERE placement_id = ?");
   last->bind_int(1, placement);
   return last->step() && !last->column_is_null(0) ? last->column_int(0) + 1 : 0;
 }
@@ -322,8 +325,8 @@ HRESULT update_layout_print_item(Object& self, Call& call) {
     update->bind_int(4, item);
     update->step();
     if (update->rows_changed() > 0) return status::kOk;
-    return main_failure(status::kNoRow, key.describe() + " holds no print item " +
-                                            std::to_string(item));
+    return main_failure(status::kNoRow,
+                        key.describe() + " holds no print item " + std::to_string(item));
   });
 }
 

@@ -41,18 +41,19 @@ struct Scope {
   int key_count;
 };
 
+// The documents of `table` (alias `a`) by name, resource id and revision.
+Scope document_scope(const std::string& table, const std::string& a) {
+  return Scope{" FROM " + table + " " + a,
+               " WHERE " + a + ".name_folded = ? AND (? = -1 OR " + a +
+                   ".resource_id = ?) AND (? = -1 OR " + a + ".revision = ?)",
+               a + ".resource_id, " + a + ".revision", 2};
+}
 const Scope& design_scope() {
-  static const Scope s{" FROM zv_design d",
-                       " WHERE d.name_folded = ? AND (? = -1 OR d.resource_id = ?) AND "
-                       "(? = -1 OR d.revision = ?)",
-                       "d.resource_id, d.revision", 2};
+  static const Scope s = document_scope("zv_design", "d");
   return s;
 }
 const Scope& layout_scope() {
-  static const Scope s{" FROM zv_layout l",
-                       " WHERE l.name_folded = ? AND (? = -1 OR l.resource_id = ?) AND "
-                       "(? = -1 OR l.revision = ?)",
-                       "l.resource_id, l.revision", 2};
+  static const Scope s = document_scope("zv_layout", "l");
   return s;
 }
 const Scope& placement_scope() {
@@ -74,9 +75,10 @@ struct NamedReader {
 NamedReader named(const MemberDesc& member, const Scope& scope, const std::string& columns,
                   const std::vector<Out>& outs, const std::string& joins = "",
                   const std::string& order = "") {
-  NamedReader r{member.id, scope.key_count,
-                "SELECT " + scope.key_columns + ", " + columns + scope.from + joins +
-                    scope.where + " ORDER BY " + scope.key_columns + order,
+  NamedReader r{member.id,
+                scope.key_count,
+                "SELECT " + scope.key_columns + ", " + columns + scope.from + joins + scope.where +
+                    " ORDER BY " + scope.key_columns + order,
                 {}};
   for (int k = 0; k < scope.key_count; ++k) {
     r.slots.push_back(Slot{static_cast<uint32_t>(1 + k), Out::I4, true});
@@ -91,7 +93,7 @@ const std::vector<NamedReader>& named_readers() {
   static const std::string kSizes =
       "length, width, depth, blank_length, blank_height, area, caliper, grain_direction, "
       "rule_length, revision_date, save_date";
-  static const std::vector<Out> kSizeOuts{O::R8, O::R8, O::R8, O::R8, O::R8, O::R8,
+  static const std::vector<Out> kSizeOuts{O::R8, O::R8, O::R8, O::R8,   O::R8,  O::R8,
                                           O::R8, O::I2, O::R8, O::Date, O::Date};
   // Each size column of table alias `alias`.
   const auto sizes = [](const char* alias) {
@@ -130,7 +132,8 @@ const std::vector<NamedReader>& named_readers() {
             "e.design_revision, p.print_item_id, p.name, p.number_up, p.layout_value2",
             {O::I4, O::Text, O::I4, O::Text, O::I4, O::I4, O::Text, O::I4, O::I4},
             " JOIN zv_layout_design e ON e.layout_id = l.id JOIN zv_layout_design_print_item p "
-            "ON p.placement_id = e.id" + kResourceName,
+            "ON p.placement_id = e.id" +
+                kResourceName,
             ", e.include_num, p.position"),
       named(m::GetEmbDesign, placement_scope(),
             "e.design_name, e.design_resource_id, COALESCE(r.name, ''), e.design_revision, "
@@ -143,11 +146,10 @@ const std::vector<NamedReader>& named_readers() {
             "e.salesperson_id, e.board_id, e.short_description1, e.short_description2, "
             "e.short_description3, e.revision_description",
             {O::Text, O::Text, O::NullableI4, O::NullableI4, O::NullableI4, O::NullableI4,
-             O::NullableI4, O::NullableI4, O::NullableI4, O::NullableI4, O::I4, O::Text,
-             O::Text, O::Text, O::Text}),
-      named(m::GetEmbDesignUserField, placement_scope(), "u.field_id, u.value",
-            {O::I4, O::Text}, " JOIN zv_layout_design_user_field u ON u.placement_id = e.id",
-            ", u.field_id"),
+             O::NullableI4, O::NullableI4, O::NullableI4, O::NullableI4, O::I4, O::Text, O::Text,
+             O::Text, O::Text}),
+      named(m::GetEmbDesignUserField, placement_scope(), "u.field_id, u.value", {O::I4, O::Text},
+            " JOIN zv_layout_design_user_field u ON u.placement_id = e.id", ", u.field_id"),
   };
   return readers;
 }
@@ -206,8 +208,7 @@ int16_t unknown_key(const std::string& key) {
   return main_failure(status::kFailure,
                       "no query has the key \"" + key +
                           "\": open one with OpenQuery first (a key is forgotten once " +
-                          std::to_string(QueryBook::kMostQueries) +
-                          " newer queries were opened)");
+                          std::to_string(QueryBook::kMostQueries) + " newer queries were opened)");
 }
 
 // OpenQuery(key out, name).
@@ -266,10 +267,11 @@ HRESULT get_style(Object& self, Call& call) {
   QueryBook& book = book_of(self);
   const auto load = [&self](const std::string* code) {
     return [&self, code](store::Connection& c) {
-      std::vector<Row> rows = select_rows(
-          c, "SELECT code, description FROM zv_characteristic ORDER BY " +
-                 c.dialect().text_order("node_key"),
-          kSlots, [](store::Statement&) {});
+      std::vector<Row> rows =
+          select_rows(c,
+                      "SELECT code, description FROM zv_characteristic ORDER BY " +
+                          c.dialect().text_order("node_key"),
+                      kSlots, [](store::Statement&) {});
       if (code == nullptr) return rows;
       const std::string wanted = fold_case(util::trim_blanks(*code));
       std::vector<Row> kept;
@@ -308,15 +310,15 @@ HRESULT get_machine(Object& self, Call& call) {
 
 std::vector<Member> document_reader_members() {
   std::vector<Member> members{
-      custom(m::OpenQuery, &open_query),   custom(m::EndQuery, &end_query),
-      custom(m::GetStyle, &get_style),     custom(m::GetMachine1, &get_machine),
+      custom(m::OpenQuery, &open_query),    custom(m::EndQuery, &end_query),
+      custom(m::GetStyle, &get_style),      custom(m::GetMachine1, &get_machine),
       custom(m::GetMachine2, &get_machine), custom(m::GetMachine3, &get_machine),
   };
   for (const MemberDesc* d :
-       {&m::GetDesignRevision, &m::GetDesignUserField, &m::GetDesignStyle,
-        &m::GetDesignPrintItem, &m::GetDesignThumbnail, &m::GetLayoutRevision,
-        &m::GetLayoutUserField, &m::GetLayoutPrintItem, &m::GetEmbDesign,
-        &m::GetEmbDesignSizes, &m::GetEmbDesignInfo, &m::GetEmbDesignUserField}) {
+       {&m::GetDesignRevision, &m::GetDesignUserField, &m::GetDesignStyle, &m::GetDesignPrintItem,
+        &m::GetDesignThumbnail, &m::GetLayoutRevision, &m::GetLayoutUserField,
+        &m::GetLayoutPrintItem, &m::GetEmbDesign, &m::GetEmbDesignSizes, &m::GetEmbDesignInfo,
+        &m::GetEmbDesignUserField}) {
     members.push_back(custom(*d, &read_named));
   }
   return members;

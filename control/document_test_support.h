@@ -64,10 +64,18 @@ inline Got call(const Obj& main, DISPID id, const std::vector<Arg>& args) {
     VariantInit(&inner[k]);
     const Arg& a = args[k];
     switch (a.kind) {
-      case Arg::Text: v[k] = Text(a.text); break;
-      case Arg::I2: v[k] = I2(static_cast<int16_t>(a.number)); break;
-      case Arg::I4: v[k] = I4(static_cast<int32_t>(a.number)); break;
-      case Arg::R8: v[k] = R8(a.number); break;
+      case Arg::Text:
+        v[k] = Text(a.text);
+        break;
+      case Arg::I2:
+        v[k] = I2(static_cast<int16_t>(a.number));
+        break;
+      case Arg::I4:
+        v[k] = I4(static_cast<int32_t>(a.number));
+        break;
+      case Arg::R8:
+        v[k] = R8(a.number);
+        break;
       case Arg::RefI4:
       case Arg::OutI4:
         ints[k] = static_cast<int32_t>(a.number);
@@ -105,9 +113,15 @@ inline Got call(const Obj& main, DISPID id, const std::vector<Arg>& args) {
   for (std::size_t k = 0; k < n; ++k) {
     switch (args[k].kind) {
       case Arg::RefI4:
-      case Arg::OutI4: got.numbers[k] = ints[k]; break;
-      case Arg::OutI2: got.numbers[k] = shorts[k]; break;
-      case Arg::OutR8: got.numbers[k] = reals[k]; break;
+      case Arg::OutI4:
+        got.numbers[k] = ints[k];
+        break;
+      case Arg::OutI2:
+        got.numbers[k] = shorts[k];
+        break;
+      case Arg::OutR8:
+        got.numbers[k] = reals[k];
+        break;
       case Arg::RefText:
       case Arg::OutText:
         got.texts[k] = utf8_from_bstr(texts[k]);
@@ -128,7 +142,9 @@ inline Got call(const Obj& main, DISPID id, const std::vector<Arg>& args) {
         }
         VariantClear(&inner[k]);
         break;
-      default: VariantClear(&v[k]); break;
+      default:
+        VariantClear(&v[k]);
+        break;
     }
   }
   return got;
@@ -245,10 +261,10 @@ class DocumentTest : public ConfigTest {
   // placed in it.
   void add_layout(const std::string& name, int32_t resource, int32_t revision,
                   double sheet_width = 100, double sheet_length = 200) {
-    const Got got = call(main_, mc::SetLayoutInfo2.id,
-                         {txt(name), i4(resource), i4(revision), r8(sheet_width),
-                          r8(sheet_length), i2(1), i4(500), txt("2009-3-7"), txt("2010-12-31"),
-                          txt(name + " sheet"), txt("Ann"), txt("first cut")});
+    const Got got = call(
+        main_, mc::SetLayoutInfo2.id,
+        {txt(name), i4(resource), i4(revision), r8(sheet_width), r8(sheet_length), i2(1), i4(500),
+         txt("2009-3-7"), txt("2010-12-31"), txt(name + " sheet"), txt("Ann"), txt("first cut")});
     ASSERT_EQ(got.status, 0) << last_error_text(main_);
   }
   void place(const std::string& layout, int32_t resource, int32_t revision, int32_t include,

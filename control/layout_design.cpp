@@ -82,7 +82,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
       const char* name = self.def().find(c.id)->name;
       if (int16_t s = tree::check_blanks(self, name, value.text)) {
         self.close_result();
-        layouts::kept(self).count = 0;
+        self.cell_by_id(ld::Count.id).number = 0;
         return s;
       }
     }
@@ -104,7 +104,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
   }
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
-  return layouts::answer_rows(self, std::move(rows),
+  return open_counted(self, std::move(rows), ld::Count.id,
                               "no placed design is stored that the select asks for");
 }
 
@@ -269,49 +269,65 @@ VARIANT object_array(const ClassDef& def, std::size_t count,
   return v;
 }
 
+// An array of new objects of `def`, one per row of `sql` (the placement id
+// bound): `read(row)` takes the row's values, `fill(object, values)` puts
+// them into the object. The rows are all read before any object is made.
+template <class Read, class Fill>
+VARIANT list_of(store::Connection& c, const char* sql, int64_t id, Read&& read,
+                const ClassDef& def, Fill&& fill) {
+  std::vector<decltype(read(std::declval<const store::Statement&>()))> values;
+  store::StatementLease rows = c.prepare(sql);
+  rows->bind_int(1, id);
+  while (rows->step()) values.push_back(read(*rows));
+  return object_array(def, values.size(),
+                      [&](Object& o, std::size_t i) { fill(o, values[i]); });
+}
+
 // PrintItems (get): IDesignPrintItem objects with the placed design's key.
 HRESULT print_items(Object& self, Call& call) {
+  struct Item {
+    int64_t print_item_id, resource_id, revision;
+    std::string name, design;
+  };
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    struct Item {
-      int64_t print_item_id, resource_id, revision;
-      std::string name, design;
-    };
-    std::vector<Item> items;
-    store::StatementLease rows = c.prepare(
+    return list_of(
+        c,
         "SELECT p.print_item_id, p.name, d.design_name, d.design_resource_id, d.design_revision "
         "FROM zv_layout_design_print_item p JOIN zv_layout_design d ON d.id = p.placement_id "
-        "WHERE p.placement_id = ? ORDER BY p.position");
-    rows->bind_int(1, id);
-    while (rows->step()) {
-      items.push_back(Item{rows->column_int(0), rows->column_int(3), rows->column_int(4),
-                           rows->column_text(1), rows->column_text(2)});
-    }
-    return object_array(design_print_item_class(), items.size(), [&](Object& o, std::size_t i) {
-      o.cell_by_id(pi::PrintItemId.id).number = items[i].print_item_id;
-      o.cell_by_id(pi::PrintItemName.id).text = items[i].name;
-      o.cell_by_id(pi::DesignName.id).text = items[i].design;
-      o.cell_by_id(pi::ResourceId.id).number = items[i].resource_id;
-      o.cell_by_id(pi::Revision.id).number = items[i].revision;
-    });
+        "WHERE p.placement_id = ? ORDER BY p.position",
+        id,
+        [](const store::Statement& row) {
+          return Item{row.column_int(0), row.column_int(3), row.column_int(4),
+                      row.column_text(1), row.column_text(2)};
+        },
+        design_print_item_class(),
+        [](Object& o, const Item& item) {
+          o.cell_by_id(pi::PrintItemId.id).number = item.print_item_id;
+          o.cell_by_id(pi::PrintItemName.id).text = item.name;
+          o.cell_by_id(pi::DesignName.id).text = item.design;
+          o.cell_by_id(pi::ResourceId.id).number = item.resource_id;
+          o.cell_by_id(pi::Revision.id).number = item.revision;
+        });
   });
 }
 
 // Thumbnails (get): IThumbnail objects with each thumbnail's type and bytes.
 HRESULT thumbnails(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    std::vector<ThumbnailValue> values;
-    store::StatementLease rows = c.prepare(
+    return list_of(
+        c,
         "SELECT type, data FROM zv_layout_design_thumbnail WHERE placement_id = ? "
-        "ORDER BY position");
-    rows->bind_int(1, id);
-    while (rows->step()) {
-      values.push_back(ThumbnailValue{
-          rows->column_int(0), std::make_shared<const std::vector<uint8_t>>(rows->column_blob(1))});
-    }
-    return object_array(thumbnail_class(), values.size(), [&](Object& o, std::size_t i) {
-      o.cell_by_id(th::Type_.id).number = values[i].type;
-      set_thumbnail_bytes(o, values[i].data);
-    });
+        "ORDER BY position",
+        id,
+        [](const store::Statement& row) {
+          return ThumbnailValue{row.column_int(0), std::make_shared<const std::vector<uint8_t>>(
+                                                       row.column_blob(1))};
+        },
+        thumbnail_class(),
+        [](Object& o, const ThumbnailValue& value) {
+          o.cell_by_id(th::Type_.id).number = value.type;
+          set_thumbnail_bytes(o, value.data);
+        });
   });
 }
 
@@ -319,17 +335,19 @@ HRESULT thumbnails(Object& self, Call& call) {
 // description of the site's style with that code.
 HRESULT styles(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    std::vector<DesignStyleValue> values;
-    store::StatementLease rows = c.prepare(
+    return list_of(
+        c,
         "SELECT s.code, (SELECT MIN(h.description) FROM zv_characteristic h WHERE h.code = "
-        "s.code) FROM zv_layout_design_style s WHERE s.placement_id = ? ORDER BY s.position");
-    rows->bind_int(1, id);
-    while (rows->step()) values.push_back({rows->column_text(0), rows->column_text(1)});
-    return object_array(layout_design_style_class(), values.size(),
-                        [&](Object& o, std::size_t i) {
-                          o.cell_by_id(st::Code.id).text = values[i].code;
-                          o.cell_by_id(st::Description.id).text = values[i].description;
-                        });
+        "s.code) FROM zv_layout_design_style s WHERE s.placement_id = ? ORDER BY s.position",
+        id,
+        [](const store::Statement& row) {
+          return DesignStyleValue{row.column_text(0), row.column_text(1)};
+        },
+        layout_design_style_class(),
+        [](Object& o, const DesignStyleValue& value) {
+          o.cell_by_id(st::Code.id).text = value.code;
+          o.cell_by_id(st::Description.id).text = value.description;
+        });
   });
 }
 
@@ -350,7 +368,7 @@ const ClassDef& layout_design_class() {
                    data(ld::DesignResourceId, "design_resource_id"),
                    data(ld::DesignRevision, "design_revision"),
                    data(ld::PrintItemId, nullptr),
-                   custom(ld::Count, &layouts::count),
+                   data(ld::Count, nullptr),
                    custom(ld::Design, &design),
                    custom(ld::Layout, &layout),
                    custom(ld::PrintItems, &print_items),

@@ -2,8 +2,9 @@
 // EndQuery), the readers of designs, layouts and placed designs, and their
 // attached lists (user fields, styles, print items, machines), gathered
 // from the files that serve them.
-#include "classes.h"
 #include "main_control_documents.h"
+
+#include "classes.h"
 
 namespace zurav::control {
 

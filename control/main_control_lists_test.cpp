@@ -23,6 +23,10 @@ class DocumentListsTest : public DocumentTest {
     }
     return out;
   }
+  // A writer of placement `include` of layout "plan" (1, 0) with `rest`.
+  int32_t on_placement(DISPID id, int32_t include, const std::vector<Arg>& rest) {
+    return call(main_, id, std::vector<Arg>{txt("plan"), i4(1), i4(0), i4(include)} + rest).status;
+  }
   int32_t layout_value(DISPID id, int32_t field, const std::string& value,
                        const std::string& layout = "plan") {
     return call(main_, id, {txt(layout), i4(1), i4(0), i4(field), txt(value)}).status;
@@ -35,7 +39,8 @@ TEST_P(DocumentListsTest, LayoutUserFieldsAreAddedChangedAndDeleted) {
   add_layout("plan", 1, 0);
   EXPECT_EQ(layout_value(mc::AddLayoutUserField.id, 2, "two"), 0);
   EXPECT_EQ(layout_value(mc::AddLayoutUserField.id, 1, "one"), 0);
-  EXPECT_EQ(values(mc::GetLayoutUserField.id, "Plan", kLayoutKey), (Values{{1, "one"}, {2, "two"}}));
+  EXPECT_EQ(values(mc::GetLayoutUserField.id, "Plan", kLayoutKey),
+            (Values{{1, "one"}, {2, "two"}}));
   EXPECT_EQ(layout_value(mc::SetLayoutUserField.id, 2, "deux"), 0);
   EXPECT_EQ(layout_value(mc::DeleteLayoutUserField.id, 1, ""), 0);
   EXPECT_EQ(values(mc::GetLayoutUserField.id, "plan", kLayoutKey), (Values{{2, "deux"}}));
@@ -79,9 +84,7 @@ TEST_P(DocumentListsTest, APlacedDesignsUserFieldsAreSetOnePerField) {
   place("plan", 1, 0, 1);
   place("plan", 1, 0, 2);
   const auto set = [&](int32_t include, int32_t field, const std::string& value) {
-    return call(main_, mc::SetEmbDesignUserField.id,
-                {txt("plan"), i4(1), i4(0), i4(include), i4(field), txt(value)})
-        .status;
+    return on_placement(mc::SetEmbDesignUserField.id, include, {i4(field), txt(value)});
   };
   EXPECT_EQ(set(1, 4, "first"), 0);
   EXPECT_EQ(set(1, 4, "changed"), 0);
@@ -106,8 +109,9 @@ TEST_P(DocumentListsTest, EveryStyleIsListedWithItsCodeWrittenIntoTheKey) {
     key = g.texts[0];
     got.emplace_back(g.texts[0], g.texts[1]);
   }
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
-                     {"RSC", "RSC style"}, {"FEFCO 0201", "FEFCO 0201 style"}, {"TRAY", "TRAY style"}}));
+  EXPECT_EQ(got,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"RSC", "RSC style"}, {"FEFCO 0201", "FEFCO 0201 style"}, {"TRAY", "TRAY style"}}));
   // With a fresh empty key each time, the list starts over after its end.
   EXPECT_EQ(call(main_, mc::GetStyle.id, {ref_text(""), out_text()}).texts[0], "RSC");
 }
@@ -141,14 +145,10 @@ TEST_P(DocumentListsTest, APlacedDesignHoldsEachStyleOnce) {
   add_layout("plan", 1, 0);
   place("plan", 1, 0, 1);
   for (const char* code : {"RSC", "rsc", "TRAY"}) {
-    EXPECT_EQ(call(main_, mc::SetEmbDesignStyle.id, {txt("plan"), i4(1), i4(0), i4(1), txt(code)})
-                  .status,
-              0);
+    EXPECT_EQ(on_placement(mc::SetEmbDesignStyle.id, 1, {txt(code)}), 0) << code;
   }
   EXPECT_EQ(count("zv_layout_design_style"), 2);
-  EXPECT_EQ(call(main_, mc::SetEmbDesignStyle.id, {txt("plan"), i4(1), i4(0), i4(4), txt("RSC")})
-                .status,
-            status::kNoRow);
+  EXPECT_EQ(on_placement(mc::SetEmbDesignStyle.id, 4, {txt("RSC")}), status::kNoRow);
 }
 
 TEST_P(DocumentListsTest, ALayoutsPrintItemsComeWithTheirDesignAndValues) {
@@ -157,31 +157,26 @@ TEST_P(DocumentListsTest, ALayoutsPrintItemsComeWithTheirDesignAndValues) {
   place("plan", 1, 0, 1, "outer");
   place("plan", 1, 0, 2, "inner");
   const auto item = [&](int32_t include, int32_t id, const std::string& name) {
-    return call(main_, mc::SetEmbDesignPrintItem.id,
-                {txt("plan"), i4(1), i4(0), i4(include), i4(id), txt(name)})
-        .status;
+    return on_placement(mc::SetEmbDesignPrintItem.id, include, {i4(id), txt(name)});
   };
   EXPECT_EQ(item(2, 30, "green"), 0);
   EXPECT_EQ(item(1, 10, "red"), 0);
   EXPECT_EQ(item(1, 20, "blue"), 0);
   EXPECT_EQ(item(1, 10, "crimson"), 0);  // renames item 10
   const auto update = [&](int32_t include, int32_t id, int32_t v1, int32_t v2) {
-    return call(main_, mc::UpdateLayoutPrintItem.id,
-                {txt("plan"), i4(1), i4(0), i4(include), i4(id), i4(v1), i4(v2)})
-        .status;
+    return on_placement(mc::UpdateLayoutPrintItem.id, include, {i4(id), i4(v1), i4(v2)});
   };
   EXPECT_EQ(update(1, 20, 5, 6), 0);
   EXPECT_EQ(update(2, 10, 1, 1), status::kNoRow) << "placement 2 does not hold item 10";
   ASSERT_EQ(resource, 1) << "the placed designs name resource 1";
 
-  const std::vector<Arg> out{out_i4(),  out_text(), out_i4(), out_text(), out_i4(),
-                             out_i4(),  out_text(), out_i4(), out_i4()};
+  const std::vector<Arg> out{out_i4(), out_text(), out_i4(), out_text(), out_i4(),
+                             out_i4(), out_text(), out_i4(), out_i4()};
   std::vector<std::string> rows;
   for (const Got& g : read_all(mc::GetLayoutPrintItem.id, "plan", kLayoutKey, out)) {
-    rows.push_back(std::to_string(g.i(3)) + " " + g.texts[4] + " " + std::to_string(g.i(5)) +
-                   " " + g.texts[6] + " " + std::to_string(g.i(7)) + " " +
-                   std::to_string(g.i(8)) + " " + g.texts[9] + " " + std::to_string(g.i(10)) +
-                   " " + std::to_string(g.i(11)));
+    rows.push_back(std::to_string(g.i(3)) + " " + g.texts[4] + " " + std::to_string(g.i(5)) + " " +
+                   g.texts[6] + " " + std::to_string(g.i(7)) + " " + std::to_string(g.i(8)) + " " +
+                   g.texts[9] + " " + std::to_string(g.i(10)) + " " + std::to_string(g.i(11)));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{"0 outer 1 Jobs 0 10 crimson 1 0",
                                             "5 outer 1 Jobs 0 20 blue 1 6",
@@ -267,9 +262,9 @@ class DeleteDesignStoresTest : public DocumentTest {
 TEST_P(DeleteDesignStoresTest, OneRevisionGoesWithItsAttachedRows) {
   EXPECT_EQ(remove(1), 0) << last_error_text(main_);
   EXPECT_EQ(counts(), (std::vector<int64_t>{3, 3, 2, 2, 2}));
-  std::vector<Got> left = read_all(mc::GetDesignRevision.id, "carton", {ref_i4(1), ref_i4(-1)},
-                                   outs(7, out_r8) + std::vector<Arg>{out_i2(), out_r8()} +
-                                       outs(2, out_text));
+  std::vector<Got> left =
+      read_all(mc::GetDesignRevision.id, "carton", {ref_i4(1), ref_i4(-1)},
+               outs(7, out_r8) + std::vector<Arg>{out_i2(), out_r8()} + outs(2, out_text));
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].i(2), 0);
   EXPECT_EQ(left[1].i(2), 2);
@@ -343,9 +338,9 @@ TEST_P(AutoNumFileTest, NoRuleOrAnUnknownModeIsRefused) {
     int16_t type, mode;
     int32_t status;
   };
-  for (const Case& c : {Case{resource_, 2, 0, status::kNoRow}, Case{resource_, 2, 1, status::kNoRow},
-                        Case{resource_ + 1, 1, 1, status::kNoRow},
-                        Case{resource_, 1, 2, status::kFailure}}) {
+  for (const Case& c :
+       {Case{resource_, 2, 0, status::kNoRow}, Case{resource_, 2, 1, status::kNoRow},
+        Case{resource_ + 1, 1, 1, status::kNoRow}, Case{resource_, 1, 2, status::kFailure}}) {
     const Got g = file(c.resource, c.type, c.mode);
     EXPECT_EQ(g.status, c.status) << c.resource << "/" << c.type << " mode " << c.mode;
     EXPECT_EQ(g.texts[3], "untouched");

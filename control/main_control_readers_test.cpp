@@ -33,12 +33,13 @@ class RowProtocolTest : public DocumentTest {
   }
   // One reader call with `key` on design (1, 0): field id and value.
   Got field(const std::string& key) {
-    return call(main_, mc::GetDesignUserField.id, std::vector<Arg>{txt(key)} + kDesignKey + kFieldOuts);
+    return call(main_, mc::GetDesignUserField.id,
+                std::vector<Arg>{txt(key)} + kDesignKey + kFieldOuts);
   }
 };
 
 TEST_P(RowProtocolTest, RowsComeOnePerCallThenTheLastIsStatusTwo) {
-  const std::string key = open_query("ALPHA");  // names are compared by their fold
+  const std::string key = open_query("ALPHA");   // names are compared by their fold
   std::vector<std::pair<int32_t, int32_t>> got;  // (status, field id)
   for (int k = 0; k < 3; ++k) {
     const Got g = field(key);
@@ -170,10 +171,9 @@ TEST_P(DocumentReadersTest, DesignRevisionsOfANameWithAnyRevisionOrOne) {
   DesignRow other{"box"};
   other.resource = 2;
   add_design(other);
-  const std::vector<Arg> sizes = outs(7, out_r8) + std::vector<Arg>{out_i2(), out_r8()} +
-                                 outs(2, out_text);
-  std::vector<Got> rows =
-      read_all(mc::GetDesignRevision.id, "BOX", {ref_i4(1), ref_i4(-1)}, sizes);
+  const std::vector<Arg> sizes =
+      outs(7, out_r8) + std::vector<Arg>{out_i2(), out_r8()} + outs(2, out_text);
+  std::vector<Got> rows = read_all(mc::GetDesignRevision.id, "BOX", {ref_i4(1), ref_i4(-1)}, sizes);
   ASSERT_EQ(rows.size(), 3u);
   for (int32_t k = 0; k < 3; ++k) {
     const int32_t revision = k == 2 ? 3 : k;
@@ -202,7 +202,8 @@ TEST_P(DocumentReadersTest, DesignListsComeInTheirOrder) {
   EXPECT_EQ(items[0].i(3), 10);
   EXPECT_EQ(items[0].texts[4], "red");
   EXPECT_EQ(items[1].texts[4], "blue");
-  std::vector<Got> styles = read_all(mc::GetDesignStyle.id, "carton", kDesignKey, outs(2, out_text));
+  std::vector<Got> styles =
+      read_all(mc::GetDesignStyle.id, "carton", kDesignKey, outs(2, out_text));
   ASSERT_EQ(styles.size(), 2u);
   EXPECT_EQ(styles[0].texts[3], "TRAY");
   EXPECT_EQ(styles[1].texts[3], "FEFCO 0201");
@@ -215,8 +216,8 @@ TEST_P(DocumentReadersTest, ThumbnailsComeAsByteArraysWithTheirPositionAndType) 
   for (std::size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<uint8_t>(k * 7);
   add_design_thumbnail(id, 0, 2, picture);
   add_design_thumbnail(id, 1, 5, {});
-  std::vector<Got> rows = read_all(mc::GetDesignThumbnail.id, "lid", kDesignKey,
-                                   {out_i4(), out_i2(), out_variant()});
+  std::vector<Got> rows =
+      read_all(mc::GetDesignThumbnail.id, "lid", kDesignKey, {out_i4(), out_i2(), out_variant()});
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].i(3), 0);
   EXPECT_EQ(rows[0].i(4), 2);
@@ -229,9 +230,10 @@ TEST_P(DocumentReadersTest, ThumbnailsComeAsByteArraysWithTheirPositionAndType) 
 TEST_P(DocumentReadersTest, ALayoutRevisionReadsBackWhatItsWritersStored) {
   add_layout("Sheet", 1, 2, 1000.5, 700.25);
   add_layout("sheet", 1, 4);
-  const std::vector<Arg> header = outs(2, out_r8) + std::vector<Arg>{out_i2(), out_i4()} +
-                                  outs(5, out_text);
-  std::vector<Got> rows = read_all(mc::GetLayoutRevision.id, "SHEET", {ref_i4(1), ref_i4(-1)}, header);
+  const std::vector<Arg> header =
+      outs(2, out_r8) + std::vector<Arg>{out_i2(), out_i4()} + outs(5, out_text);
+  std::vector<Got> rows =
+      read_all(mc::GetLayoutRevision.id, "SHEET", {ref_i4(1), ref_i4(-1)}, header);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].i(2), 2);
   EXPECT_EQ(rows[1].i(2), 4);
@@ -240,8 +242,9 @@ TEST_P(DocumentReadersTest, ALayoutRevisionReadsBackWhatItsWritersStored) {
   EXPECT_DOUBLE_EQ(r.numbers[4], 700.25);
   EXPECT_EQ(r.i(5), 1);
   EXPECT_EQ(r.i(6), 500);
-  EXPECT_EQ((std::vector<std::string>(r.texts.begin() + 7, r.texts.end())),
-            (std::vector<std::string>{"2009-3-7", "2010-12-31", "Sheet sheet", "Ann", "first cut"}));
+  EXPECT_EQ(
+      (std::vector<std::string>(r.texts.begin() + 7, r.texts.end())),
+      (std::vector<std::string>{"2009-3-7", "2010-12-31", "Sheet sheet", "Ann", "first cut"}));
 }
 
 // The library's read of a placed design: GetEmbDesign, EndQuery after a
@@ -257,16 +260,17 @@ TEST_P(DocumentReadersTest, APlacedDesignReadsBackItsKeySizesAndHeader) {
                   r8(300), r8(0.12), r8(3.5), i2(0), r8(1234.5), txt("2011-1-2"), txt("")});
   ASSERT_EQ(set.status, 0) << last_error_text(main_);
   set = call(main_, mc::SetEmbDesignInfo.id,
-             {txt("plan"), i4(resource), i4(0), i4(2), txt("inner tray"), txt("Bo"),
-              i4(kNullValue), i4(0), i4(17), i4(42), i4(17), i4(43), i4(kNullValue), i4(44), i4(9),
-              txt("s1"), txt("s2"), txt("s3"), txt("rev two")});
+             {txt("plan"), i4(resource), i4(0), i4(2), txt("inner tray"), txt("Bo"), i4(kNullValue),
+              i4(0), i4(17), i4(42), i4(17), i4(43), i4(kNullValue), i4(44), i4(9), txt("s1"),
+              txt("s2"), txt("s3"), txt("rev two")});
   ASSERT_EQ(set.status, 0) << last_error_text(main_);
 
   const std::string key = open_query("PLAN");
   const std::vector<Arg> layout{ref_i4(resource), ref_i4(0), ref_i4(-1)};
-  Got first = call(main_, mc::GetEmbDesign.id,
-                   std::vector<Arg>{txt(key)} + layout +
-                       std::vector<Arg>{out_text(), out_i4(), out_text(), out_i4(), out_i4(), out_text()});
+  Got first =
+      call(main_, mc::GetEmbDesign.id,
+           std::vector<Arg>{txt(key)} + layout +
+               std::vector<Arg>{out_text(), out_i4(), out_text(), out_i4(), out_i4(), out_text()});
   EXPECT_EQ(first.status, row_status::kMore);
   EXPECT_EQ(first.i(3), 1) << "the include number is written into its argument";
   EXPECT_EQ(first.texts[4], "outer");

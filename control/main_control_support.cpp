@@ -2,8 +2,8 @@
 #include "main_control_support.h"
 
 #include "layout_rows.h"
-#include "util/strings.h"
 #include "utf.h"
+#include "util/strings.h"
 
 namespace zurav::control {
 
@@ -22,9 +22,9 @@ HRESULT MemberArgs::finish() {
 bool MemberArgs::decoded(uint32_t i, const char* name, std::string* out) {
   if (i < call_.count()) {
     const VARIANT& a = call_.arg(i);
-    const BSTR raw = a.vt == VT_BSTR                                            ? a.bstrVal
+    const BSTR raw = a.vt == VT_BSTR                                         ? a.bstrVal
                      : a.vt == (VT_BYREF | VT_BSTR) && a.pbstrVal != nullptr ? *a.pbstrVal
-                                                                               : nullptr;
+                                                                             : nullptr;
     if (!bstr_decodes(raw)) {
       return refuse(std::string(name) +
                     " does not decode: it holds half of a UTF-16 surrogate pair");
@@ -44,8 +44,7 @@ bool MemberArgs::text(uint32_t i, const char* name, int capacity, std::string* o
 bool MemberArgs::cut_text(uint32_t i, const char* name, int capacity, std::string* out) {
   if (!decoded(i, name, out)) return false;
   const std::string_view whole = util::trim_blanks(*out);
-  *out = std::string(
-      util::trim_blanks(utf8_prefix(whole, static_cast<std::size_t>(capacity) - 1)));
+  *out = std::string(util::trim_blanks(utf8_prefix(whole, static_cast<std::size_t>(capacity) - 1)));
   return true;
 }
 

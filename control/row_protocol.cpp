@@ -80,13 +80,19 @@ namespace {
 HRESULT write(const Call& call, const Slot& slot, const Value& v) {
   if (slot.write_back && !by_reference(call, slot.arg)) return S_OK;
   switch (slot.kind) {
-    case Out::I2: return out_i2(call, slot.arg, static_cast<int16_t>(v.number));
+    case Out::I2:
+      return out_i2(call, slot.arg, static_cast<int16_t>(v.number));
     case Out::I4:
-    case Out::NullableI4: return out_i4(call, slot.arg, static_cast<int32_t>(v.number));
-    case Out::R8: return out_r8(call, slot.arg, v.real);
-    case Out::Date: return out_date(call, slot.arg, v.real, v.text);
-    case Out::Text: return out_text(call, slot.arg, v.text);
-    case Out::Bytes: return out_bytes(call, slot.arg, v.bytes);
+    case Out::NullableI4:
+      return out_i4(call, slot.arg, static_cast<int32_t>(v.number));
+    case Out::R8:
+      return out_r8(call, slot.arg, v.real);
+    case Out::Date:
+      return out_date(call, slot.arg, v.real, v.text);
+    case Out::Text:
+      return out_text(call, slot.arg, v.text);
+    case Out::Bytes:
+      return out_bytes(call, slot.arg, v.bytes);
   }
   return DISP_E_TYPEMISMATCH;
 }

@@ -42,7 +42,7 @@ enum class Out : uint8_t {
   R8,          // NULL is 0
   Date,        // an automation date column, delivered as year-month-day text (0 or NULL: empty)
   Text,
-  Bytes,       // a blob, delivered as a one-dimensional byte array
+  Bytes,  // a blob, delivered as a one-dimensional byte array
 };
 
 // One delivered value.

@@ -400,4 +400,15 @@ int16_t Object::next() {
   return status::kOk;
 }
 
+Object* object_with_row(const ClassDef& def, Object& from, store::Statement& one) {
+  PackedRows rows;
+  if (one.step()) rows.append(one, def);
+  if (rows.empty()) return nullptr;
+  Object* found = make_object(def);
+  found->set_login(from.login());
+  found->set_connection(from.connection());
+  found->open_result(std::move(rows));
+  return found;
+}
+
 }  // namespace zurav::control

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "date_text.h"
 #include "fold.h"
 #include "object_array.h"
 
@@ -68,16 +69,6 @@ bool parse_real(std::string_view text, double* out) {
   return true;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date.
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // A date "YYYY-M-D" (month and day of one or two digits, the year of four)
 // as the automation date of its midnight: days since 1899-12-30.
 bool parse_date(std::string_view text, double* out) {
@@ -96,13 +87,7 @@ bool parse_date(std::string_view text, double* out) {
     text.remove_prefix(n);
   }
   if (!text.empty()) return false;
-  const int y = parts[0], m = parts[1], d = parts[2];
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m < 1 || m > 12 || d < 1) return false;
-  if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-  *out = static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1899, 12, 30));
-  return true;
+  return automation_date(parts[0], parts[1], parts[2], out);
 }
 
 // The smallest text greater than every text that begins with `prefix`, in
@@ -425,9 +410,8 @@ const SearchEntry* SearchTable::find(int32_t category, int32_t property) const {
   return nullptr;
 }
 
-bool compile_filter(const VARIANT& filter, const SearchTable& table,
-                    const store::Dialect& dialect, FilterSql* out, std::string* error) {
-  *out = FilterSql{};
+bool read_filter(const VARIANT& filter, std::vector<ConditionValues>* out, std::string* error) {
+  out->clear();
   error->clear();
   SAFEARRAY* array = nullptr;
   if (FAILED(object_array(filter, &array))) {
@@ -437,19 +421,40 @@ bool compile_filter(const VARIANT& filter, const SearchTable& table,
   if (array == nullptr) return true;
   const int32_t low = array->rgsabound[0].lLbound;
   const int32_t count = static_cast<int32_t>(array->rgsabound[0].cElements);
-  FilterSql compiled;
-  ConditionSql builder(table, dialect, &compiled);
+  std::vector<ConditionValues> conditions;
   for (int32_t i = 0; i < count; ++i) {
-    const std::size_t position = static_cast<std::size_t>(i) + 1;
     IDispatch* object = nullptr;
     ConditionValues c;
     const bool read = SUCCEEDED(array_object(array, low + i, &object)) && object != nullptr &&
                       read_condition(object, &c);
     if (object != nullptr) object->Release();
     if (!read) {
-      *error = at(position) + "the element is not a search condition";
+      *error = at(static_cast<std::size_t>(i) + 1) + "the element is not a search condition";
       return false;
     }
+    conditions.push_back(std::move(c));
+  }
+  *out = std::move(conditions);
+  return true;
+}
+
+bool compile_filter(const VARIANT& filter, const SearchTable& table,
+                    const store::Dialect& dialect, FilterSql* out, std::string* error) {
+  std::vector<ConditionValues> conditions;
+  *out = FilterSql{};
+  return read_filter(filter, &conditions, error) &&
+         compile_conditions(conditions, table, dialect, out, error);
+}
+
+bool compile_conditions(const std::vector<ConditionValues>& conditions, const SearchTable& table,
+                        const store::Dialect& dialect, FilterSql* out, std::string* error) {
+  *out = FilterSql{};
+  error->clear();
+  FilterSql compiled;
+  ConditionSql builder(table, dialect, &compiled);
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const std::size_t position = i + 1;
+    const ConditionValues& c = conditions[i];
     const SearchEntry* entry = table.find(c.category, c.property);
     if (entry == nullptr) {
       *error = at(position) + "category " + std::to_string(c.category) + ", property " +
@@ -471,6 +476,10 @@ bool compile_filter(const VARIANT& filter, const SearchTable& table,
     }
     if (!c.value_put) {
       *error = at(position) + entry->what + " " + operator_name(c.op) + " needs a Value";
+      return false;
+    }
+    if (c.value.find('\0') != std::string::npos) {
+      *error = at(position) + "the value holds a NUL character";
       return false;
     }
     std::string sql, why;

@@ -59,6 +59,11 @@ struct SearchTable {
 // The tables of the classes that take a filter (search_tables.cpp).
 const SearchTable& design_search_table();
 const SearchTable& layout_search_table();
+// Companies (categories 4 customer and 5 owner) and persons (6 designer and
+// 7 salesperson), property 1 the name: the one condition of the find
+// operations of the library.
+const SearchTable& company_search_table();
+const SearchTable& person_search_table();
 
 // A value to bind, in placeholder order.
 struct SearchValue {
@@ -76,27 +81,8 @@ struct FilterSql {
   std::vector<SearchValue> values;
 };
 
-// Compiles `filter` for `table` on `dialect`: VT_EMPTY / VT_NULL (no filter),
-// VT_ARRAY | VT_DISPATCH of ISearchCondition objects, the same by reference,
-// or a VT_BYREF | VT_VARIANT holding one of these. False with `*error`
-// naming the condition (by its position from 1) and what is wrong with it —
-// an unknown category/property, operator or connector, a missing value, a
-// value that is not a number or a date, an element that is not a search
-// condition; the caller answers status 4 with it.
-bool compile_filter(const VARIANT& filter, const SearchTable& table,
-                    const store::Dialect& dialect, FilterSql* out, std::string* error);
-
-// Binds `values` from placeholder `first` (1-based) on.
-void bind_filter(store::Statement& statement, const FilterSql& sql, int first = 1);
-
-// "SELECT <columns> FROM <table> <alias> WHERE <filter>" (without WHERE when
-// the filter is empty), followed by `tail` (an ORDER BY).
-std::string filtered_select(const SearchTable& table, const std::string& columns,
-                            const FilterSql& sql, const std::string& tail);
-
 // ISearchCondition objects (search_condition.cpp): the values a condition was
-// given, read by the compiler. False when `object` is not one of this
-// control's search conditions.
+// given. Members never put keep a condition's defaults.
 struct ConditionValues {
   int32_t category = 3;
   int32_t property = 1;
@@ -107,6 +93,37 @@ struct ConditionValues {
   std::string value;
   std::string search_type;
 };
+// False when `object` is not one of this control's search conditions.
 bool read_condition(IDispatch* object, ConditionValues* out);
+
+// The conditions of `filter`, in order: VT_EMPTY / VT_NULL, a null or empty
+// array (no filter: no conditions), VT_ARRAY | VT_DISPATCH (or of variants
+// holding objects) of ISearchCondition objects, the same by reference, or a
+// VT_BYREF | VT_VARIANT holding one of these. A class that keeps its filter
+// from the put of Filter to its Execute keeps these values (the array stays
+// the caller's). False with `*error` for anything else, or an element that
+// is not a search condition: the put answers DISP_E_TYPEMISMATCH then, while
+// the faults compile_conditions finds are status 4 of the Execute.
+bool read_filter(const VARIANT& filter, std::vector<ConditionValues>* out, std::string* error);
+
+// Compiles the conditions for `table` on `dialect`. False with `*error`
+// naming the condition (by its position from 1) and what is wrong with it —
+// an unknown category/property, operator or connector, a missing value, a
+// value that is not a number, a date or a party's id; the caller answers
+// status 4 with it.
+bool compile_conditions(const std::vector<ConditionValues>& conditions, const SearchTable& table,
+                        const store::Dialect& dialect, FilterSql* out, std::string* error);
+
+// read_filter and compile_conditions in one.
+bool compile_filter(const VARIANT& filter, const SearchTable& table,
+                    const store::Dialect& dialect, FilterSql* out, std::string* error);
+
+// Binds `values` from placeholder `first` (1-based) on.
+void bind_filter(store::Statement& statement, const FilterSql& sql, int first = 1);
+
+// "SELECT <columns> FROM <table> <alias> WHERE <filter>" (without WHERE when
+// the filter is empty), followed by `tail` (an ORDER BY).
+std::string filtered_select(const SearchTable& table, const std::string& columns,
+                            const FilterSql& sql, const std::string& tail);
 
 }  // namespace zurav::control

@@ -28,6 +28,7 @@ struct Cond {
   const char* value = nullptr;
   int32_t connector = -1;
   int32_t param1 = -1;
+  std::size_t length = 0;  // of a value holding NUL characters; 0: up to the first
 };
 
 Cond name_is(const char* v, int32_t op = 1) { return Cond{3, 1, op, v}; }
@@ -43,9 +44,11 @@ Obj condition(const Cond& c) {
   if (c.category >= 0) o.set(sc::Category.id, I4(c.category));
   if (c.property >= 0) o.set(sc::Property.id, I4(c.property));
   if (c.op >= 0) o.set(sc::Operator.id, I4(c.op));
-  if (c.value != nullptr) o.set(sc::Value.id, Text(c.value));
+  if (c.value != nullptr) {
+    o.set(sc::Value.id, Text(c.length > 0 ? std::string(c.value, c.length) : c.value));
+  }
   if (c.param1 >= 0) {
-    EXPECT_EQ(invoke(o.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {I4(c.param1), I4(1)}).hr,
+    EXPECT_EQ(invoke(o.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {I4(1), I4(c.param1)}).hr,
               S_OK);
   }
   if (c.connector >= 0) o.set(sc::Connector.id, I4(c.connector));
@@ -273,6 +276,7 @@ const BadCase kBadCases[] = {
     {"ContainsOnANumber", {Cond{2, 1, 4, "1"}}, "length: operator 4 (contains) compares texts only"},
     {"BadPartyKey", {Cond{4, 1, 1, "7,x"}}, "customer: the value \"7,x\" is not a party's id"},
     {"BeginsWithOnAPartyKey", {Cond{4, 1, 5, "7"}}, "operator 5 (begins with) does not apply"},
+    {"NulInAValue", {Cond{3, 2, 1, "a\0b", -1, -1, 3}}, "condition 1: the value holds a NUL character"},
     {"LaterConditionNamed", {name_is("x"), with(Cond{2, 2, 1, "wide"}, 1)},
      "condition 2: width: the value \"wide\" is not a number"},
 };
@@ -305,10 +309,24 @@ TEST_P(SearchFilterTest, AFilterThatIsNotAnArrayOfConditionsIsRefused) {
   VariantClear(&array);
 }
 
-// Every search of both tables compiles and runs on the migrated schema: a
+TEST_P(SearchFilterTest, CompaniesAreFoundByName) {
+  Filter f({Cond{4, 1, 5, "Box"}});
+  FilterSql sql;
+  std::string error;
+  ASSERT_TRUE(compile_filter(f.v, company_search_table(), db_->dialect(), &sql, &error)) << error;
+  store::StatementLease s =
+      db_->prepare(filtered_select(company_search_table(), "c.id", sql, "ORDER BY c.id"));
+  bind_filter(*s, sql);
+  ASSERT_TRUE(s->step());
+  EXPECT_EQ(s->column_int(0), 12);
+  EXPECT_FALSE(s->step());
+}
+
+// Every search of every table compiles and runs on the migrated schema: a
 // column named wrongly in a table fails here on either store.
-TEST_P(SearchFilterTest, EverySearchOfBothTablesRunsOnTheStore) {
-  for (const SearchTable* table : {&design_search_table(), &layout_search_table()}) {
+TEST_P(SearchFilterTest, EverySearchOfEveryTableRunsOnTheStore) {
+  for (const SearchTable* table : {&design_search_table(), &layout_search_table(),
+                                   &company_search_table(), &person_search_table()}) {
     for (const SearchEntry& e : table->entries) {
       SCOPED_TRACE(std::string(table->noun) + " " + std::to_string(e.category) + "/" +
                    std::to_string(e.property));
@@ -378,7 +396,7 @@ TEST_F(SearchConditionTest, MembersArePutOnlyAndCheckTheirArguments) {
     EXPECT_EQ(c.put(sc::Value.id, Text("x")), S_OK);
     EXPECT_EQ(c.put(sc::SearchType.id, Text("1")), S_OK);
     auto parameter = [&](VARIANT index, VARIANT value) {
-      return invoke(c.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {value, index}).hr;
+      return invoke(c.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {index, value}).hr;
     };
     EXPECT_EQ(parameter(I4(1), I4(3)), S_OK);
     EXPECT_EQ(parameter(I4(2), I4(3)), DISP_E_BADINDEX);

@@ -8,6 +8,8 @@
 //      placed in the layout)
 //   11 the machines of a layout
 //   12 a design placed in the layout (its name)
+// Companies and persons are searched by their own categories (4 and 5, 6
+// and 7), property 1 the name.
 // control/README.md ("Search filters") holds the same table for readers.
 #include "search_filter.h"
 
@@ -121,7 +123,32 @@ SearchTable make_layout_table() {
   return t;
 }
 
+SearchTable make_party_table(bool company) {
+  SearchTable t{company ? "zv_company" : "zv_person", "c", company ? "companies" : "persons", {}};
+  for (int32_t category : company ? std::vector<int32_t>{4, 5} : std::vector<int32_t>{6, 7}) {
+    t.entries.push_back(text(category, 1, "name", "name"));
+    if (company) {
+      t.entries.push_back(text(category, 2, "number", "number"));
+      t.entries.push_back(text(category, 3, "city", "city"));
+    } else {
+      t.entries.push_back(text(category, 2, "first name", "first_name"));
+      t.entries.push_back(text(category, 3, "short name", "short_name"));
+    }
+  }
+  return t;
+}
+
 }  // namespace
+
+const SearchTable& company_search_table() {
+  static const SearchTable table = make_party_table(true);
+  return table;
+}
+
+const SearchTable& person_search_table() {
+  static const SearchTable table = make_party_table(false);
+  return table;
+}
 
 const SearchTable& design_search_table() {
   static const SearchTable table = make_design_table();
