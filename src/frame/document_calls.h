@@ -7,11 +7,20 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "automation/driver.h"
+#include "contract/status.h"
 #include "frame/main_control.h"
 
 namespace zurav::frame::documents {
+
+// The control, or null when none is loaded.
+CVorbinCADdb* control();
+
+// The statuses of the exports' own answers.
+constexpr int kBadArgument = contract::code::kBadArgument;
+constexpr int kNoControl = contract::status::kNoControl;
 
 // Statuses of the row protocol.
 constexpr int kRow = 1;      // a row was delivered, more follow
@@ -126,9 +135,6 @@ int32_t stored_integer(int32_t delivered);
 std::string date_text(const VARIANT& value);
 std::string date_text_of(double automation_date);
 
-// The control, or null when none is loaded.
-CVorbinCADdb* control();
-
 // A reader's loop: calls `row` (which answers the reader's status and
 // stores what it delivered) until the status is not 1; answers the final
 // status.
@@ -169,6 +175,50 @@ class ListAppender {
   Make make_;
   Rec* tail_ = nullptr;
 };
+
+// Reads the list of one document: OpenQuery with `name`, then the reader
+// `member` with the key, the key values `keys` (by reference, prefilled at
+// each call) and the outputs a new `Row` adds (`row.add(args)`); each row
+// delivered becomes a new record at the end of *list (`row.store(rec)`).
+template <typename Row, typename Rec>
+int read_document_list(CVorbinCADdb& control, const char* name, const std::vector<int32_t>& keys,
+                       DISPID member, void (*make)(Rec**), Rec** list) {
+  ListAppender<Rec> out(list, make);
+  Query query(control, name);
+  if (query.status() != 0) return query.status();
+  const int status = read_rows([&] {
+    std::vector<int32_t> k = keys;
+    Row row;
+    const int s = query.read(member, [&](automation::Args& args) {
+      for (int32_t& v : k) args.out_i4(&v);
+      row.add(args);
+    });
+    if (delivered(s)) row.store(*out.append());
+    return s;
+  });
+  return reader_result(status);
+}
+
+// Runs `body(control)` on the loaded control, with every failure kept inside
+// the status (see `guarded`); 9 without a control.
+template <typename Body>
+int with_control(Body&& body) noexcept {
+  return guarded([&] {
+    CVorbinCADdb* loaded = control();
+    if (loaded == nullptr) return static_cast<int>(kNoControl);
+    return body(*loaded);
+  });
+}
+
+// The frame of a list export: 204 for a null list output, which is set to
+// empty first; 9 without a control; otherwise what `read(control)` answers,
+// with every failure kept inside the status.
+template <typename Rec, typename Read>
+int list_export(Rec** list, Read&& read) noexcept {
+  if (list == nullptr) return kBadArgument;
+  *list = nullptr;
+  return with_control(read);
+}
 
 // Runs one write of a loop whose single failures are not reported: what it
 // throws is dropped and the loop goes on.

@@ -114,39 +114,29 @@ void convert_write(UserFieldDataDBEnt* v, Definitions& definitions, unsigned cha
   write_number(v->value, static_cast<double>(stored));
 }
 
+// One row of a document's user-field values: field id, value.
+struct ValueRow {
+  int32_t id = 0;
+  doc::OutText value;
+  void add(Args& args) { args.out_i4(&id).out_text(value.slot()); }
+  void store(UserFieldDataDBEnt& rec) const {
+    rec.userFieldId = id;
+    value.copy_to(rec.value);
+  }
+};
+
 // Reads the values of one document: the reader `member` with the key of
 // OpenQuery(name) and the key values `keys` by reference.
 int read_values(CVorbinCADdb& control, DISPID member, const char* name,
                 const std::vector<int32_t>& keys, UserFieldDataDBEnt** values) {
-  doc::ListAppender<UserFieldDataDBEnt> list(values, &DB_NewUserFieldDataEnt);
-  doc::Query query(control, name);
-  if (query.status() != 0) return query.status();
-  const int status = doc::read_rows([&] {
-    std::vector<int32_t> k = keys;
-    int32_t id = 0;
-    doc::OutText value;
-    const int s = query.read(member, [&](Args& args) {
-      for (int32_t& v : k) args.out_i4(&v);
-      args.out_i4(&id).out_text(value.slot());
-    });
-    if (doc::delivered(s)) {
-      UserFieldDataDBEnt* rec = list.append();
-      rec->userFieldId = id;
-      value.copy_to(rec->value);
-    }
-    return s;
-  });
-  return doc::reader_result(status);
+  return doc::read_document_list<ValueRow>(control, name, keys, member, &DB_NewUserFieldDataEnt,
+                                           values);
 }
 
-int get_values(DISPID member, int32_t kind, const char* name, std::vector<int32_t> keys,
+int get_values(DISPID member, int32_t kind, const char* name, const std::vector<int32_t>& keys,
                unsigned char metric, UserFieldDBEnt* definitions, UserFieldDataDBEnt** values) {
-  if (values == nullptr) return CODE_BAD_ARGUMENT;
-  *values = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    const int status = read_values(*control, member, name, keys, values);
+  return doc::list_export(values, [&](CVorbinCADdb& control) {
+    const int status = read_values(control, member, name, keys, values);
     if (*values != nullptr) {
       Definitions known(kind, definitions);
       convert_read(*values, known, metric);
@@ -191,9 +181,7 @@ int DB_GetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
 int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revision,
                            unsigned char metric, unsigned char merge,
                            UserFieldDataDBEnt* values) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     // The new values, converted, in a copy: the caller's list stays as it is.
     std::vector<std::pair<int32_t, std::string>> fresh;
     {
@@ -208,7 +196,7 @@ int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revisio
     // The stored values (their texts are not used, so they are not converted).
     UserFieldDataDBEnt* stored = nullptr;
     doc::ignoring_failure([&] {
-      read_values(*control, mc::GetLayoutUserField.id, name, {resourceId, revision}, &stored);
+      read_values(control, mc::GetLayoutUserField.id, name, {resourceId, revision}, &stored);
     });
     std::vector<int32_t> stored_ids;
     for (const UserFieldDataDBEnt* s = stored; s != nullptr; s = s->next) {
@@ -231,20 +219,20 @@ int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revisio
     // All deletes, then all updates, then all adds.
     for (int32_t id : stored_ids) {
       if (!merge || fresh_of(id) == nullptr) {
-        write_layout_value(*control, mc::DeleteLayoutUserField.id, name, resourceId, revision, id, "");
+        write_layout_value(control, mc::DeleteLayoutUserField.id, name, resourceId, revision, id, "");
       }
     }
     if (merge) {
       for (int32_t id : stored_ids) {
         if (const std::string* value = fresh_of(id)) {
-          write_layout_value(*control, mc::SetLayoutUserField.id, name, resourceId, revision, id,
+          write_layout_value(control, mc::SetLayoutUserField.id, name, resourceId, revision, id,
                              value->c_str());
         }
       }
     }
     for (const auto& f : fresh) {
       if (merge && is_stored(f.first)) continue;
-      write_layout_value(*control, mc::AddLayoutUserField.id, name, resourceId, revision, f.first,
+      write_layout_value(control, mc::AddLayoutUserField.id, name, resourceId, revision, f.first,
                          f.second.c_str());
     }
     return 0;
@@ -254,9 +242,7 @@ int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revisio
 int DB_SetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
                               int32_t layoutRevision, int32_t includeNum, unsigned char metric,
                               UserFieldDataDBEnt* values) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     Definitions known(kDesignFields, nullptr);
     for (UserFieldDataDBEnt* v = values; v != nullptr; v = v->next) {
       // The caller's own text is converted.
@@ -266,7 +252,7 @@ int DB_SetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
         Args args;
         args.text(layoutName).i4(layoutResourceId).i4(layoutRevision).i4(includeNum);
         args.i4(v->userFieldId).text(v->value);
-        control->call_status(mc::SetEmbDesignUserField.id, args);
+        control.call_status(mc::SetEmbDesignUserField.id, args);
       });
     }
     return 0;

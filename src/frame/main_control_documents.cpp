@@ -31,10 +31,8 @@ int highest_revision(DISPID member, bool design, const char* name, int32_t resou
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
   *highest = 0;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::Query query(*control, name);
+  return doc::with_control([&](CVorbinCADdb& control) {
+    doc::Query query(control, name);
     if (query.status() != 0) return query.status();
     const int status = doc::read_rows([&] {
       int32_t resource = resourceId;
@@ -63,13 +61,11 @@ int highest_revision(DISPID member, bool design, const char* name, int32_t resou
 }
 
 // A delete of one revision, or of every revision (-1).
-int delete_document(DISPID member, const char* name, int32_t resourceId, unsigned char all,
-                    int32_t revision) {
-  CVorbinCADdb* control = doc::control();
-  if (control == nullptr) return STATUS_NO_CONTROL;
+int delete_document(CVorbinCADdb& control, DISPID member, const char* name, int32_t resourceId,
+                    unsigned char all, int32_t revision) {
   Args args;
   args.text(name).i4(resourceId).i4(all ? -1 : revision);
-  return control->call_status(member, args);
+  return control.call_status(member, args);
 }
 
 // The layout's three key values after its name.
@@ -129,49 +125,45 @@ int DB_GetHighestLayoutRev(const char* name, int32_t resourceId, int32_t* highes
 
 int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* layout) {
   if (layout == nullptr || !layout_texts_terminated(*layout)) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     if (!metric) {
       // The caller's record itself is converted and stays so.
       layout->sheetWidth = doc::to_millimetres(layout->sheetWidth);
       layout->sheetLength = doc::to_millimetres(layout->sheetLength);
     }
     if (order) {
-      const int status = set_layout_parties(*control, *layout);
-      return status != 0 ? status : set_layout_info(*control, mc::SetLayoutInfo1.id, *layout);
+      const int status = set_layout_parties(control, *layout);
+      return status != 0 ? status : set_layout_info(control, mc::SetLayoutInfo1.id, *layout);
     }
-    const int status = set_layout_info(*control, mc::SetLayoutInfo2.id, *layout);
-    return status != 0 ? status : set_layout_parties(*control, *layout);
+    const int status = set_layout_info(control, mc::SetLayoutInfo2.id, *layout);
+    return status != 0 ? status : set_layout_parties(control, *layout);
   });
 }
 
 int DB_DeleteLayout(const char* name, int32_t resourceId, unsigned char allRevisions,
                     int32_t revision) {
-  return doc::guarded([&] {
-    return delete_document(mc::DeleteLayout.id, name, resourceId, allRevisions, revision);
+  return doc::with_control([&](CVorbinCADdb& control) {
+    return delete_document(control, mc::DeleteLayout.id, name, resourceId, allRevisions, revision);
   });
 }
 
 int DB_DeleteDesign(const char* name, int32_t resourceId, unsigned char allRevisions,
                     int32_t revision) {
-  return doc::guarded([&] {
+  return doc::with_control([&](CVorbinCADdb& control) {
     unsigned char allowed = 0;
     const int status = DB_GetSWFeature(DBSW_DESIGN_DELETION, &allowed);
     if (status != 0) return status;
     if (!allowed) return static_cast<int>(STATUS_NO_ROW);
-    return delete_document(mc::DeleteDesign.id, name, resourceId, allRevisions, revision);
+    return delete_document(control, mc::DeleteDesign.id, name, resourceId, allRevisions, revision);
   });
 }
 
 int DB_DeleteAllDBLayoutDesigns(const char* layoutName, int32_t resourceId, int32_t revision) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     Args args;
     layout_key(args, layoutName, resourceId, revision);
     args.i4(0);
-    return control->call_status(mc::DeleteAllLayoutDesigns.id, args) != 0 ? STATUS_FAILED : 0;
+    return control.call_status(mc::DeleteAllLayoutDesigns.id, args) != 0 ? STATUS_FAILED : 0;
   });
 }
 
@@ -181,10 +173,8 @@ int DB_GetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
   if (found == nullptr) return CODE_BAD_ARGUMENT;
   *found = 0;
   if (design == nullptr) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::Query query(*control, layoutName);
+  return doc::with_control([&](CVorbinCADdb& control) {
+    doc::Query query(control, layoutName);
     if (query.status() != 0) return query.status();
     // The three layout values, by reference, prefilled at each call.
     int32_t resource = 0, revision = 0, include = 0;
@@ -274,9 +264,7 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
                           int32_t layoutRevision, int32_t includeNum, unsigned char metric,
                           DesignDBEnt* design) {
   if (design == nullptr || !design_texts_terminated(*design)) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     DesignDBEnt& d = *design;
     if (!metric) {
       // The caller's record itself is converted and stays so.
@@ -290,7 +278,7 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
       Args args;
       placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
       args.text(d.name).i4(d.resourceId).i4(d.revNum).i4(d.databaseId).text(d.path);
-      status = control->call_status(mc::SetEmbDesign.id, args);
+      status = control.call_status(mc::SetEmbDesign.id, args);
     }
     if (status != 0) return status;
     {
@@ -301,7 +289,7 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
       args.i4(d.designerPubId).i4(d.designerId).i4(d.salespersonPubId).i4(d.salespersonId);
       args.i4(d.boardId).text(d.shortDesc1).text(d.shortDesc2).text(d.shortDesc3);
       args.text(d.revDescription);
-      status = control->call_status(mc::SetEmbDesignInfo.id, args);
+      status = control.call_status(mc::SetEmbDesignInfo.id, args);
     }
     if (status != 0) return status;
     Args args;
@@ -309,7 +297,7 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     args.r8(d.length).r8(d.width).r8(d.depth).r8(d.blankLength).r8(d.blankHeight).r8(d.area);
     args.r8(d.caliper).i2(static_cast<int16_t>(d.grainDir)).r8(d.ruleLength);
     args.text(d.revDate).text(d.saveDate);
-    return control->call_status(mc::SetEmbDesignSizes.id, args);
+    return control.call_status(mc::SetEmbDesignSizes.id, args);
   });
 }
 
@@ -317,9 +305,7 @@ int DB_SaveEmbDesignThumbnail(const char* layoutName, int32_t layoutResourceId,
                               int32_t layoutRevision, int32_t includeNum, int16_t value,
                               int32_t byteCount, unsigned char* bytes) {
   if (byteCount < 0 || (byteCount > 0 && bytes == nullptr)) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     // An array descriptor over the caller's bytes, passed by reference so
     // that nothing copies or frees them.
     SAFEARRAY array{};
@@ -337,7 +323,7 @@ int DB_SaveEmbDesignThumbnail(const char* layoutName, int32_t layoutResourceId,
     Args args;
     placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(-1).i2(value).out_variant(&picture);
-    return control->call_status(mc::SaveEmbDesignThumbnail.id, args);
+    return control.call_status(mc::SaveEmbDesignThumbnail.id, args);
   });
 }
 
@@ -350,15 +336,13 @@ bool fits_int16(int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 int DB_GetDBAutoNumFile(int32_t a, int32_t b, char* fileName) {
   if (fileName == nullptr || !fits_int16(b)) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     unsigned char on = 0;
     if (DB_GetSWFeature(DBSW_AUTONUMBER_FILES, &on) != 0 || !on) return static_cast<int>(STATUS_FAILED);
     doc::OutText file;
     Args args;
     args.i4(a).i2(static_cast<int16_t>(b)).i2(0).out_text(file.slot());
-    const int status = control->call_status(mc::GetAutoNumFile.id, args);
+    const int status = control.call_status(mc::GetAutoNumFile.id, args);
     if (status == 0) {
       zurav::text::bounded_copy(fileName, DB_AUTONUM_FILE_CAPACITY, zurav::automation::from_bstr(file.get()));
     }

@@ -130,43 +130,61 @@ void synch_machine(CVorbinCADdb& control, const MachineMembers& kind, MachineDBE
   });
 }
 
+// One row of a design's styles: code, description.
+struct StyleRow {
+  doc::OutText code, description;
+  void add(Args& args) { args.out_text(code.slot()).out_text(description.slot()); }
+  void store(DesignStyleDBEnt& style) const {
+    code.copy_to(style.code);
+    description.copy_to(style.description);
+  }
+};
+
+// One row of a design's print items: id, name.
+struct PrintItemRow {
+  int32_t id = 0;
+  doc::OutText name;
+  void add(Args& args) { args.out_i4(&id).out_text(name.slot()); }
+  void store(PrintItemDBEnt& item) const {
+    item.printItemId = id;
+    name.copy_to(item.name);
+  }
+};
+
+// One row of a layout's print items: layout value 1, the placed design's
+// key, the print item, number up, layout value 2.
+struct LayoutPrintItemRow {
+  int32_t value1 = 0, designResource = 0, designRevision = 0, id = 0, numberUp = 0, value2 = 0;
+  doc::OutText designName, resourceName, itemName;
+  void add(Args& args) {
+    args.out_i4(&value1).out_text(designName.slot()).out_i4(&designResource);
+    args.out_text(resourceName.slot()).out_i4(&designRevision).out_i4(&id);
+    args.out_text(itemName.slot()).out_i4(&numberUp).out_i4(&value2);
+  }
+  void store(DesignKeyPrintItemDBEnt& item) const {
+    item.layoutValue1 = value1;
+    designName.copy_to(item.designKey.designName);
+    item.designKey.resourceId = designResource;
+    resourceName.copy_to(item.designKey.resourceName);
+    item.designKey.revNum = designRevision;
+    item.printItem.printItemId = id;
+    itemName.copy_to(item.printItem.name);
+    item.numberUp = numberUp;
+    item.layoutValue2 = value2;
+  }
+};
+
 }  // namespace
 
 int DB_GetAllDesignStyles(DesignStyleDBEnt** list) {
-  if (list == nullptr) return CODE_BAD_ARGUMENT;
-  *list = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    return read_all_styles(*control, list);
-  });
+  return doc::list_export(list, [&](CVorbinCADdb& control) { return read_all_styles(control, list); });
 }
 
 int DB_GetDesignStyles(const char* name, int32_t resourceId, int32_t revision,
                        DesignStyleDBEnt** list) {
-  if (list == nullptr) return CODE_BAD_ARGUMENT;
-  *list = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::ListAppender<DesignStyleDBEnt> out(list, &DB_NewDesignStyleEnt);
-    doc::Query query(*control, name);
-    if (query.status() != 0) return query.status();
-    const int status = doc::read_rows([&] {
-      int32_t resource = resourceId;
-      int32_t rev = revision;
-      doc::OutText code, description;
-      const int s = query.read(mc::GetDesignStyle.id, [&](Args& args) {
-        args.out_i4(&resource).out_i4(&rev).out_text(code.slot()).out_text(description.slot());
-      });
-      if (doc::delivered(s)) {
-        DesignStyleDBEnt* style = out.append();
-        code.copy_to(style->code);
-        description.copy_to(style->description);
-      }
-      return s;
-    });
-    return doc::reader_result(status);
+  return doc::list_export(list, [&](CVorbinCADdb& control) {
+    return doc::read_document_list<StyleRow>(control, name, {resourceId, revision},
+                                             mc::GetDesignStyle.id, &DB_NewDesignStyleEnt, list);
   });
 }
 
@@ -174,10 +192,8 @@ int DB_GetDesignStyleName(const char* code, char* description, unsigned char* fo
   if (found == nullptr || description == nullptr) return CODE_BAD_ARGUMENT;
   *found = 0;
   description[0] = '\0';
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::Query query(*control, code);
+  return doc::with_control([&](CVorbinCADdb& control) {
+    doc::Query query(control, code);
     if (query.status() != 0) return query.status();
     doc::OutText text;
     const int status = query.read(mc::GetStyle.id, [&](Args& args) { args.out_text(text.slot()); });
@@ -190,16 +206,14 @@ int DB_GetDesignStyleName(const char* code, char* description, unsigned char* fo
 }
 
 int DB_AddDesignStyles(DesignStyleDBEnt* list, unsigned char addMissing) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     for (DesignStyleDBEnt* style = list; style != nullptr; style = style->next) {
       style->code[sizeof style->code - 1] = '\0';
       style->description[sizeof style->description - 1] = '\0';
       // Read afresh for every style, so that a code added for an earlier
       // style of the list is found.
       DesignStyleDBEnt* stored = nullptr;
-      const int status = read_all_styles(*control, &stored);
+      const int status = read_all_styles(control, &stored);
       if (status != 0) {
         DB_FreeDesignStyleEntList(stored);
         return status;
@@ -212,7 +226,7 @@ int DB_AddDesignStyles(DesignStyleDBEnt* list, unsigned char addMissing) {
           const std::string code(zurav::text::trim(style->code));
           Args args;
           args.text(code.c_str()).text(style->description);
-          control->call_status(mc::AddStyle.id, args);
+          control.call_status(mc::AddStyle.id, args);
         });
         // The site's style codes are the characteristics: a cached list of
         // them no longer holds them all.
@@ -226,11 +240,9 @@ int DB_AddDesignStyles(DesignStyleDBEnt* list, unsigned char addMissing) {
 
 int DB_RemoveNonexistantStyles(DesignStyleDBEnt** list) {
   if (list == nullptr) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     DesignStyleDBEnt* stored = nullptr;
-    const int status = read_all_styles(*control, &stored);
+    const int status = read_all_styles(control, &stored);
     if (status != 0) {
       DB_FreeDesignStyleEntList(stored);
       return status;
@@ -260,16 +272,14 @@ int DB_RemoveNonexistantStyles(DesignStyleDBEnt** list) {
 
 int DB_SetEmbDesignStyles(const char* layoutName, int32_t layoutResourceId,
                           int32_t layoutRevision, int32_t includeNum, DesignStyleDBEnt* list) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     for (DesignStyleDBEnt* style = list; style != nullptr; style = style->next) {
       style->code[sizeof style->code - 1] = '\0';
       doc::ignoring_failure([&] {
         Args args;
         placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.text(style->code);
-        control->call_status(mc::SetEmbDesignStyle.id, args);
+        control.call_status(mc::SetEmbDesignStyle.id, args);
       });
     }
     return 0;
@@ -278,83 +288,32 @@ int DB_SetEmbDesignStyles(const char* layoutName, int32_t layoutResourceId,
 
 int DB_GetDesignPrintItems(const char* name, int32_t resourceId, int32_t revision,
                            PrintItemDBEnt** list) {
-  if (list == nullptr) return CODE_BAD_ARGUMENT;
-  *list = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::ListAppender<PrintItemDBEnt> out(list, &DB_NewPrintItemEnt);
-    doc::Query query(*control, name);
-    if (query.status() != 0) return query.status();
-    const int status = doc::read_rows([&] {
-      int32_t resource = resourceId;
-      int32_t rev = revision;
-      int32_t id = 0;
-      doc::OutText itemName;
-      const int s = query.read(mc::GetDesignPrintItem.id, [&](Args& args) {
-        args.out_i4(&resource).out_i4(&rev).out_i4(&id).out_text(itemName.slot());
-      });
-      if (doc::delivered(s)) {
-        PrintItemDBEnt* item = out.append();
-        item->printItemId = id;
-        itemName.copy_to(item->name);
-      }
-      return s;
-    });
-    return doc::reader_result(status);
+  return doc::list_export(list, [&](CVorbinCADdb& control) {
+    return doc::read_document_list<PrintItemRow>(control, name, {resourceId, revision},
+                                                 mc::GetDesignPrintItem.id, &DB_NewPrintItemEnt,
+                                                 list);
   });
 }
 
 int DB_GetLayoutPrintItems(const char* name, int32_t resourceId, int32_t revision,
                            DesignKeyPrintItemDBEnt** list) {
-  if (list == nullptr) return CODE_BAD_ARGUMENT;
-  *list = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
-    doc::ListAppender<DesignKeyPrintItemDBEnt> out(list, &DB_NewDesignKeyPrintItemEnt);
-    doc::Query query(*control, name);
-    if (query.status() != 0) return query.status();
-    const int status = doc::read_rows([&] {
-      int32_t resource = resourceId;
-      int32_t rev = revision;
-      int32_t value1 = 0, designResource = 0, designRevision = 0, id = 0, numberUp = 0, value2 = 0;
-      doc::OutText designName, resourceName, itemName;
-      const int s = query.read(mc::GetLayoutPrintItem.id, [&](Args& args) {
-        args.out_i4(&resource).out_i4(&rev).out_i4(&value1).out_text(designName.slot());
-        args.out_i4(&designResource).out_text(resourceName.slot()).out_i4(&designRevision);
-        args.out_i4(&id).out_text(itemName.slot()).out_i4(&numberUp).out_i4(&value2);
-      });
-      if (doc::delivered(s)) {
-        DesignKeyPrintItemDBEnt* item = out.append();
-        item->layoutValue1 = value1;
-        designName.copy_to(item->designKey.designName);
-        item->designKey.resourceId = designResource;
-        resourceName.copy_to(item->designKey.resourceName);
-        item->designKey.revNum = designRevision;
-        item->printItem.printItemId = id;
-        itemName.copy_to(item->printItem.name);
-        item->numberUp = numberUp;
-        item->layoutValue2 = value2;
-      }
-      return s;
-    });
-    return doc::reader_result(status);
+  return doc::list_export(list, [&](CVorbinCADdb& control) {
+    return doc::read_document_list<LayoutPrintItemRow>(control, name, {resourceId, revision},
+                                                       mc::GetLayoutPrintItem.id,
+                                                       &DB_NewDesignKeyPrintItemEnt, list);
   });
 }
 
 int DB_SetEmbDesignPrintItems(const char* layoutName, int32_t layoutResourceId,
                               int32_t layoutRevision, int32_t includeNum, PrintItemDBEnt* list) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     for (PrintItemDBEnt* item = list; item != nullptr; item = item->next) {
       item->name[sizeof item->name - 1] = '\0';
       doc::ignoring_failure([&] {
         Args args;
         placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.i4(item->printItemId).text(item->name);
-        control->call_status(mc::SetEmbDesignPrintItem.id, args);
+        control.call_status(mc::SetEmbDesignPrintItem.id, args);
       });
     }
     return 0;
@@ -365,35 +324,26 @@ int DB_UpdateLayoutPrintItems(const char* layoutName, int32_t layoutResourceId,
                               int32_t layoutRevision, int32_t includeNum, PrintItemDBEnt* item,
                               int32_t value1, int32_t value2) {
   if (item == nullptr) return CODE_BAD_ARGUMENT;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     Args args;
     placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(item->printItemId).i4(value1).i4(value2);
-    return control->call_status(mc::UpdateLayoutPrintItem.id, args);
+    return control.call_status(mc::UpdateLayoutPrintItem.id, args);
   });
 }
 
 int GetDBAllLayMachines(int32_t kind, MachineDBEnt** list) {
-  if (list == nullptr) return CODE_BAD_ARGUMENT;
-  *list = nullptr;
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::list_export(list, [&](CVorbinCADdb& control) {
     const MachineMembers* members = machine_members(kind);
-    if (members == nullptr) return 0;
-    return read_machines(*control, *members, list);
+    return members == nullptr ? 0 : read_machines(control, *members, list);
   });
 }
 
 int DB_SynchLayoutMachines(MachineDBEnt* kind1, MachineDBEnt* kind2, MachineDBEnt* kind3) {
-  return doc::guarded([&] {
-    CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(STATUS_NO_CONTROL);
+  return doc::with_control([&](CVorbinCADdb& control) {
     MachineDBEnt* machines[] = {kind1, kind2, kind3};
     for (int32_t kind = 1; kind <= 3; ++kind) {
-      synch_machine(*control, *machine_members(kind), machines[kind - 1]);
+      synch_machine(control, *machine_members(kind), machines[kind - 1]);
     }
     return 0;
   });

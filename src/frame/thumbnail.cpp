@@ -40,10 +40,8 @@ int DB_GetDesignThumbnailDBX(const char* name, int32_t resourceId, int32_t revis
                              IPicture** picture) {
   if (picture == nullptr) return zurav::frame::CODE_BAD_ARGUMENT;
   *picture = nullptr;
-  return doc::guarded([&] {
-    zurav::frame::CVorbinCADdb* control = doc::control();
-    if (control == nullptr) return static_cast<int>(zurav::frame::STATUS_NO_CONTROL);
-    doc::Query query(*control, name);
+  return doc::with_control([&](zurav::frame::CVorbinCADdb& control) {
+    doc::Query query(control, name);
     if (query.status() != 0) return query.status();
     int32_t resource = resourceId;
     int32_t rev = revision;
