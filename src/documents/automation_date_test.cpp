@@ -1,6 +1,6 @@
 // Automation dates against calendar parts and the year-month-day text of the
 // document records.
-#include "documents/automation_date.h"
+#include "util/automation_date.h"
 
 #include <gtest/gtest.h>
 

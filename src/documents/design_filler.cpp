@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "contract/classes/design.h"
-#include "documents/automation_date.h"
+#include "util/automation_date.h"
 #include "frame/operation.h"
 #include "text/text.h"
 

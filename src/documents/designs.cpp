@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "contract/classes/design.h"
-#include "documents/automation_date.h"
+#include "util/automation_date.h"
 #include "documents/design_filler.h"
 #include "documents/design_object.h"
 #include "frame/entity.h"

@@ -1,7 +1,7 @@
 #include "frame/document_calls.h"
 
 
-#include "documents/automation_date.h"
+#include "util/automation_date.h"
 #include "frame/module.h"
 #include "frame/operation.h"
 #include "text/text.h"

@@ -1,4 +1,4 @@
-#include "documents/automation_date.h"
+#include "util/automation_date.h"
 
 #include <cmath>
 #include <cstdint>
