@@ -78,44 +78,43 @@ TEST(DocumentRecords, BlobInitGivesRevisionMinusOneAndTheRestZero) {
   EXPECT_STREQ(blob.blobName, "");
 }
 
+// A record made by `make`, checked to be zero bytes, released by `release`
+// (the sanitizer build reports a release by the wrong family).
+template <typename T>
+void expect_new_zero(void (*make)(T**), void (*release)(T*)) {
+  T* made = nullptr;
+  make(&made);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(zero_bytes(made, 0, sizeof *made));
+  release(made);
+}
+template <typename T>
+void expect_new_zero(void (*make)(T*&), void (*release)(T*)) {
+  T* made = nullptr;
+  make(made);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(zero_bytes(made, 0, sizeof *made));
+  release(made);
+}
+
 TEST(DocumentRecords, NewRecordsComeInitialisedFromTheirOwnFamily) {
   // Raw blocks, released by their list free.
-  DesignDBEnt* design = nullptr;
-  DB_NewDesignEnt(&design);
-  ASSERT_NE(design, nullptr);
-  EXPECT_TRUE(zero_bytes(design, 0, sizeof *design));
-  DB_FreeDesignEntList(design);
-
-  LayoutDBEnt* layout = nullptr;
-  DB_NewLayoutEnt(&layout);
-  ASSERT_NE(layout, nullptr);
-  EXPECT_TRUE(zero_bytes(layout, 0, sizeof *layout));
-  DB_FreeLayoutEntList(layout);
-
-  MachineDBEnt* machine = nullptr;
-  DB_NewMachineEnt(&machine);
-  ASSERT_NE(machine, nullptr);
-  EXPECT_TRUE(zero_bytes(machine, 0, sizeof *machine));
-  DB_FreeMachineEntList(machine);
-
+  expect_new_zero(DB_NewDesignEnt, DB_FreeDesignEntList);
+  expect_new_zero(DB_NewLayoutEnt, DB_FreeLayoutEntList);
+  expect_new_zero(DB_NewPrintItemEnt, DB_FreePrintItemEntList);
+  expect_new_zero(DB_NewDesignKeyPrintItemEnt, DB_FreeDesignKeyPrintItemEntList);
+  expect_new_zero(DB_NewDesignStyleEnt, DB_FreeDesignStyleEntList);
+  expect_new_zero(DB_NewDesignStyleTreeEnt, DB_FreeDesignStyleTree);
+  expect_new_zero(DB_NewMachineEnt, DB_FreeMachineEntList);
   // Objects, released one by one.
+  expect_new_zero(DB_NewEmbDesignEnt, DB_FreeEmbDesignEnt);
+  expect_new_zero(DB_NewDesignKeyEnt, DB_FreeDesignKeyEnt);
+
   BlobDBEnt* blob = nullptr;
   DB_NewBlobEnt(blob);
   ASSERT_NE(blob, nullptr);
   EXPECT_EQ(blob->revNum, -1);
   DB_FreeBlobEnt(blob);
-
-  EmbDesignDBEnt* emb = nullptr;
-  DB_NewEmbDesignEnt(emb);
-  ASSERT_NE(emb, nullptr);
-  EXPECT_TRUE(zero_bytes(emb, 0, sizeof *emb));
-  DB_FreeEmbDesignEnt(emb);
-
-  DesignKeyDBEnt* key = nullptr;
-  DB_NewDesignKeyEnt(key);
-  ASSERT_NE(key, nullptr);
-  EXPECT_TRUE(zero_bytes(key, 0, sizeof *key));
-  DB_FreeDesignKeyEnt(key);
 }
 
 // Puts a new raw record made by `make` in front of the list at `head`.
