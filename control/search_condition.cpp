@@ -18,12 +18,12 @@ namespace c = contract::search_condition;
 // (an out-of-range number an overflow).
 HRESULT put_parameter(Object& self, Call& call) {
   if (call.count() != 2) return DISP_E_BADPARAMCOUNT;
-  // Arguments come last first: rgvarg[0] is the value, rgvarg[1] the index.
+  // Arguments in their natural order: the index, then the value.
   int32_t index = 0;
-  if (HRESULT hr = arg_i4(call, 1, &index); FAILED(hr)) return hr;
+  if (HRESULT hr = arg_i4(call, 0, &index); FAILED(hr)) return hr;
   if (index != 1) return DISP_E_BADINDEX;
   int32_t value = 0;
-  if (HRESULT hr = arg_i4(call, 0, &value); FAILED(hr)) return hr;
+  if (HRESULT hr = arg_i4(call, 1, &value); FAILED(hr)) return hr;
   self.kept() = value;
   return S_OK;
 }

@@ -48,7 +48,7 @@ Obj condition(const Cond& c) {
     o.set(sc::Value.id, Text(c.length > 0 ? std::string(c.value, c.length) : c.value));
   }
   if (c.param1 >= 0) {
-    EXPECT_EQ(invoke(o.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {I4(c.param1), I4(1)}).hr,
+    EXPECT_EQ(invoke(o.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {I4(1), I4(c.param1)}).hr,
               S_OK);
   }
   if (c.connector >= 0) o.set(sc::Connector.id, I4(c.connector));
@@ -396,7 +396,7 @@ TEST_F(SearchConditionTest, MembersArePutOnlyAndCheckTheirArguments) {
     EXPECT_EQ(c.put(sc::Value.id, Text("x")), S_OK);
     EXPECT_EQ(c.put(sc::SearchType.id, Text("1")), S_OK);
     auto parameter = [&](VARIANT index, VARIANT value) {
-      return invoke(c.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {value, index}).hr;
+      return invoke(c.get(), sc::Parameter.id, DISPATCH_PROPERTYPUT, {index, value}).hr;
     };
     EXPECT_EQ(parameter(I4(1), I4(3)), S_OK);
     EXPECT_EQ(parameter(I4(2), I4(3)), DISP_E_BADINDEX);
