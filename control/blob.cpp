@@ -157,10 +157,6 @@ int16_t delete_blob(Object& self, store::Connection& connection) {
   return drop->rows_changed() == 0 ? no_blob(self) : status::kOk;
 }
 
-void set_count(Object& self, std::size_t count) {
-  self.cell_by_id(c::Count.id).number = static_cast<int64_t>(count);
-}
-
 int16_t select_document(Object& self, store::Connection& connection) {
   if (int16_t s = check_key_texts(self, false)) return s;
   const bool by_name = blob_name_given(self);
@@ -170,12 +166,8 @@ int16_t select_document(Object& self, store::Connection& connection) {
                                                   " ORDER BY id");
   bind_document(*read, self, by_name);
   while (read->step()) rows.append(*read, self.def());
-  const std::size_t count = rows.size();
-  set_count(self, count);
-  if (rows.empty()) return no_blob(self);
-  self.open_result(std::move(rows));
-  set_count(self, count);
-  return status::kOk;
+  return open_counted(self, std::move(rows), c::Count.id,
+                      "no blob of the document " + describe_key(self));
 }
 
 int16_t select_all(Object& self, store::Connection& connection) {
@@ -183,31 +175,29 @@ int16_t select_all(Object& self, store::Connection& connection) {
   store::StatementLease read =
       connection.prepare(std::string("SELECT ") + kOwnColumns + " FROM zv_blob ORDER BY id");
   while (read->step()) rows.append(*read, self.def());
-  const std::size_t count = rows.size();
-  if (rows.empty()) {
-    self.close_result();
-    set_count(self, 0);
-    return self.fail(status::kNoRow, "no blob is stored");
-  }
-  self.open_result(std::move(rows));
-  set_count(self, count);
-  return status::kOk;
+  return open_counted(self, std::move(rows), c::Count.id, "no blob is stored");
 }
 
 // Claims the first row from `from` on that is still waiting and held by
 // nobody, and makes it current: 0, or 12 when every one was taken.
 int16_t claim_from(Object& self, store::Connection& connection, QueueWalk& walk, std::size_t from) {
   for (std::size_t row = from; row < walk.ids.size(); ++row) {
-    const double now = automation_date_now();
-    store::StatementLease claim = connection.prepare(
-        "UPDATE zv_blob SET claimed_by = ?, claimed_at = ? WHERE id = ? AND "
-        "rehydrate_pending = 1 AND (claimed_by = '' OR claimed_at < ?)");
-    claim->bind_text(1, walk.token);
-    claim->bind_double(2, now);
-    claim->bind_int(3, walk.ids[row]);
-    claim->bind_double(4, now - kClaimHolds);
-    step_on(*claim, "zv_blob");
-    if (claim->rows_changed() == 0) continue;
+    // A claim that fails is undone: the blob is not held by a walk that was
+    // not handed it.
+    bool claimed = false;
+    store::atomically(connection, [&] {
+      const double now = automation_date_now();
+      store::StatementLease claim = connection.prepare(
+          "UPDATE zv_blob SET claimed_by = ?, claimed_at = ? WHERE id = ? AND "
+          "rehydrate_pending = 1 AND (claimed_by = '' OR claimed_at < ?)");
+      claim->bind_text(1, walk.token);
+      claim->bind_double(2, now);
+      claim->bind_int(3, walk.ids[row]);
+      claim->bind_double(4, now - kClaimHolds);
+      step_on(*claim, "zv_blob");
+      claimed = claim->rows_changed() != 0;
+    });
+    if (!claimed) continue;
     self.move_to(row);
     self.cell_by_id(c::Number.id).number = ++walk.handed;
     return status::kOk;
@@ -235,15 +225,11 @@ int16_t walk_queue(Object& self, store::Connection& connection) {
       walk->ids.push_back(read->column_int(id_column));
     }
   }
-  const std::size_t count = rows.size();
-  if (rows.empty()) {
-    self.close_result();
-    set_count(self, 0);
-    return self.fail(status::kNoRow, "no blob is waiting to be rehydrated");
+  if (int16_t s = open_counted(self, std::move(rows), c::Count.id,
+                               "no blob is waiting to be rehydrated")) {
+    return s;
   }
-  self.open_result(std::move(rows));
   self.kept() = walk;
-  set_count(self, count);
   if (claim_from(self, connection, *walk, 0) == status::kOk) return status::kOk;
   self.close_result();
   return self.fail(status::kNoRow, "every blob waiting to be rehydrated is taken by another walk");

@@ -61,7 +61,11 @@ bool automation_date_from_text(std::string_view text, double* date) {
   if (!number(text, &at, '-', &y) || !number(text, &at, '-', &m) || !number(text, &at, '\0', &d)) {
     return false;
   }
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return false;
+  return y >= 100 && y <= 9999 && automation_date(y, m, d, date);
+}
+
+bool automation_date(int y, int m, int d, double* date) {
+  if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return false;
   *date = static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1899, 12, 30));
   return true;
 }

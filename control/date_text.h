@@ -16,4 +16,8 @@ bool automation_date_from_text(std::string_view text, double* date);
 // empty text for 0.0 (no date) and for a value that is no date.
 std::string text_from_automation_date(double date);
 
+// The automation date of midnight of day `d` of month `m` of year `y`
+// (proleptic Gregorian calendar); false when there is no such day.
+bool automation_date(int y, int m, int d, double* date);
+
 }  // namespace zurav::control

@@ -104,10 +104,6 @@ int bind_key_parts(store::Statement& statement, int index, Object& self, int par
   return index;
 }
 
-void set_count(Object& self, std::size_t count) {
-  self.cell_by_id(c::Count.id).number = static_cast<int64_t>(count);
-}
-
 int16_t select_designs(Object& self, store::Connection& connection) {
   if (int16_t s = check_key_texts(self, false)) {
     self.close_result();
@@ -136,16 +132,9 @@ int16_t select_designs(Object& self, store::Connection& connection) {
     bind_key_parts(*list, 1, self, parts);
     while (list->step()) rows.append(*list, self.def());
   }
-  const std::size_t count = rows.size();
-  if (rows.empty()) {
-    self.close_result();
-    set_count(self, 0);
-    return self.fail(status::kNoRow, parts == 0 ? std::string("no design is stored that the list asks for")
-                                                : "no design with " + describe_key(self));
-  }
-  self.open_result(std::move(rows));
-  set_count(self, count);
-  return status::kOk;
+  return open_counted(self, std::move(rows), c::Count.id,
+                      parts == 0 ? std::string("no design is stored that the list asks for")
+                                 : "no design with " + describe_key(self));
 }
 
 std::optional<int64_t> design_id_of(store::Connection& connection, const std::string& name,
@@ -161,6 +150,18 @@ std::optional<int64_t> design_id_of(store::Connection& connection, const std::st
 
 int16_t no_design(Object& self) {
   return self.fail(status::kNoRow, "no design with " + describe_key(self));
+}
+
+// Runs `work(id)` on the stored design whose key is put, in one store
+// transaction; 11 when no design has the key.
+template <class Work>
+int16_t on_stored_design(Object& self, store::Connection& connection, Work&& work) {
+  int16_t s = status::kOk;
+  store::atomically(connection, [&] {
+    const std::optional<int64_t> id = stored_design_id(self, connection);
+    s = id ? work(*id) : no_design(self);
+  });
+  return s;
 }
 
 int16_t key_taken(Object& self, const std::string& key) {
@@ -228,19 +229,13 @@ int16_t update_design(Object& self, store::Connection& connection) {
 int16_t delete_design(Object& self, store::Connection& connection) {
   if (int16_t s = check_key_texts(self, true)) return s;
   self.close_result();
-  int16_t s = status::kOk;
-  store::atomically(connection, [&] {
-    const std::optional<int64_t> id = stored_design_id(self, connection);
-    if (!id) {
-      s = no_design(self);
-      return;
-    }
-    delete_lists(connection, *id);
+  return on_stored_design(self, connection, [&](int64_t id) -> int16_t {
+    delete_lists(connection, id);
     store::StatementLease drop = connection.prepare("DELETE FROM zv_design WHERE id = ?");
-    drop->bind_int(1, *id);
+    drop->bind_int(1, id);
     step_on(*drop, "zv_design");
+    return status::kOk;
   });
-  return s;
 }
 
 int16_t design_actions(Object& self, store::Connection& connection, int16_t action) {
@@ -290,6 +285,15 @@ struct Target {
   std::string name;
   int32_t resource = 0;
   int16_t revision = 0;
+  // Binds the name, its fold, the resource and the revision from parameter
+  // `first` on; returns the next index.
+  int bind(store::Statement& statement, int first) const {
+    statement.bind_text(first, name);
+    statement.bind_text(first + 1, fold_case(name));
+    statement.bind_int(first + 2, resource);
+    statement.bind_int(first + 3, revision);
+    return first + 4;
+  }
   std::string describe() const {
     return "Name \"" + name + "\", ResourceID " + std::to_string(resource) + ", Revision " +
            std::to_string(revision);
@@ -318,31 +322,18 @@ int16_t check_target(Object& self, const Target& target) {
 
 int16_t copy_or_move(Object& self, store::Connection& connection, int32_t mode,
                      const Target& target) {
-  int16_t s = status::kOk;
-  store::atomically(connection, [&] {
-    const std::optional<int64_t> source = stored_design_id(self, connection);
-    if (!source) {
-      s = no_design(self);
-      return;
-    }
+  return on_stored_design(self, connection, [&](int64_t source) -> int16_t {
     const std::optional<int64_t> taken =
         design_id_of(connection, target.name, target.resource, target.revision);
     // A move onto its own key (another letter case of the name) renames it.
-    if (taken && !(mode == 2 && *taken == *source)) {
-      s = key_taken(self, target.describe());
-      return;
-    }
+    if (taken && !(mode == 2 && *taken == source)) return key_taken(self, target.describe());
     if (mode == 2) {
       store::StatementLease move = connection.prepare(
           "UPDATE zv_design SET name = ?, name_folded = ?, resource_id = ?, revision = ? "
           "WHERE id = ?");
-      move->bind_text(1, target.name);
-      move->bind_text(2, fold_case(target.name));
-      move->bind_int(3, target.resource);
-      move->bind_int(4, target.revision);
-      move->bind_int(5, *source);
+      move->bind_int(target.bind(*move, 1), source);
       step_on(*move, "zv_design");
-      return;
+      return status::kOk;
     }
     const int64_t id = connection.next_sequence_value("zv_design_id");
     const std::string& columns = copied_columns(self.def());
@@ -350,15 +341,11 @@ int16_t copy_or_move(Object& self, store::Connection& connection, int32_t mode,
         "INSERT INTO zv_design (id, name, name_folded, resource_id, revision, " + columns +
         ") SELECT ?, ?, ?, ?, ?, " + columns + " FROM zv_design WHERE id = ?");
     copy->bind_int(1, id);
-    copy->bind_text(2, target.name);
-    copy->bind_text(3, fold_case(target.name));
-    copy->bind_int(4, target.resource);
-    copy->bind_int(5, target.revision);
-    copy->bind_int(6, *source);
+    copy->bind_int(target.bind(*copy, 2), source);
     step_on(*copy, "zv_design");
-    copy_lists(connection, *source, id);
+    copy_lists(connection, source, id);
+    return status::kOk;
   });
-  return s;
 }
 
 HRESULT copy_move(Object& self, Call& call) {

@@ -9,6 +9,7 @@
 
 #include "classes.h"
 #include "design_lists.h"
+#include "element_objects.h"
 
 namespace zurav::control {
 namespace {
@@ -73,11 +74,7 @@ HRESULT get_data(Object& self, Call& call) {
     std::memcpy(data, bytes->data(), size);
     SafeArrayUnaccessData(array);
   }
-  VARIANT answer;
-  VariantInit(&answer);
-  answer.vt = VT_ARRAY | VT_UI1;
-  answer.parray = array;
-  set_result(call, answer);
+result_array(call, VT_UI1, array);
   return S_OK;
 }
 

@@ -34,18 +34,8 @@ template <class Value, class Read>
 HRESULT put_list(Object& self, Call& call, std::optional<std::vector<Value>> DesignPut::*list,
                  Read read) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
-  SAFEARRAY* array = nullptr;
-  if (HRESULT hr = object_array(call.arg(0), &array); FAILED(hr)) return hr;
   std::vector<Value> values;
-  if (array != nullptr) {
-    const HRESULT hr = each_object(array, [&](IDispatch* object) {
-      Value value;
-      const HRESULT got = read(object, &value);
-      if (SUCCEEDED(got)) values.push_back(std::move(value));
-      return got;
-    });
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = read_objects(call.arg(0), read, &values); FAILED(hr)) return hr;
   design_put(self).*list = std::move(values);
   return S_OK;
 }
@@ -125,67 +115,69 @@ void clear_list(store::Connection& connection, const char* table, int64_t id) {
   step_on(*drop, table);
 }
 
+// Replaces the rows of design `id` in `table` by one row per value, each
+// inserted by `insert` with the id as parameter 1 and `bind(statement,
+// position, value)` binding the rest (positions count from 1).
+template <class Value, class Bind>
+void replace_rows(store::Connection& connection, int64_t id, const char* table,
+                  const char* insert, const std::vector<Value>& values, Bind bind) {
+  clear_list(connection, table, id);
+  int64_t position = 0;
+  for (const Value& v : values) {
+    store::StatementLease add = connection.prepare(insert);
+    add->bind_int(1, id);
+    bind(*add, ++position, v);
+    step_on(*add, table);
+  }
+}
+
 void write_user_fields(store::Connection& connection, int64_t id,
                        const std::vector<DesignUserFieldValue>& values) {
-  clear_list(connection, "zv_design_user_field", id);
-  for (const DesignUserFieldValue& v : values) {
-    store::StatementLease add = connection.prepare(
-        "INSERT INTO zv_design_user_field (design_id, field_id, value) VALUES (?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, v.field_id);
-    add->bind_text(3, v.value);
-    step_on(*add, "zv_design_user_field");
-  }
+  replace_rows(connection, id, "zv_design_user_field",
+               "INSERT INTO zv_design_user_field (design_id, field_id, value) VALUES (?, ?, ?)",
+               values, [](store::Statement& add, int64_t, const DesignUserFieldValue& v) {
+                 add.bind_int(2, v.field_id);
+                 add.bind_text(3, v.value);
+               });
 }
 
 void write_styles(store::Connection& connection, int64_t id,
                   const std::vector<DesignStyleValue>& values) {
-  clear_list(connection, "zv_design_style", id);
-  int64_t position = 0;
-  for (const DesignStyleValue& v : values) {
-    store::StatementLease add = connection.prepare(
-        "INSERT INTO zv_design_style (design_id, position, code, code_folded, description) "
-        "VALUES (?, ?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, ++position);
-    add->bind_text(3, v.code);
-    add->bind_text(4, fold_case(v.code));
-    add->bind_text(5, v.description);
-    step_on(*add, "zv_design_style");
-  }
+  replace_rows(connection, id, "zv_design_style",
+               "INSERT INTO zv_design_style (design_id, position, code, code_folded, "
+               "description) VALUES (?, ?, ?, ?, ?)",
+               values, [](store::Statement& add, int64_t position, const DesignStyleValue& v) {
+                 add.bind_int(2, position);
+                 add.bind_text(3, v.code);
+                 add.bind_text(4, fold_case(v.code));
+                 add.bind_text(5, v.description);
+               });
 }
 
 void write_print_items(store::Connection& connection, int64_t id,
                        const std::vector<DesignPrintItemValue>& values) {
-  clear_list(connection, "zv_design_print_item", id);
-  int64_t position = 0;
-  for (const DesignPrintItemValue& v : values) {
-    store::StatementLease add = connection.prepare(
-        "INSERT INTO zv_design_print_item (design_id, position, print_item_id, name) "
-        "VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, ++position);
-    add->bind_int(3, v.print_item_id);
-    add->bind_text(4, v.name);
-    step_on(*add, "zv_design_print_item");
-  }
+  replace_rows(connection, id, "zv_design_print_item",
+               "INSERT INTO zv_design_print_item (design_id, position, print_item_id, name) "
+               "VALUES (?, ?, ?, ?)",
+               values, [](store::Statement& add, int64_t position, const DesignPrintItemValue& v) {
+                 add.bind_int(2, position);
+                 add.bind_int(3, v.print_item_id);
+                 add.bind_text(4, v.name);
+               });
 }
 
 void write_thumbnails(store::Connection& connection, int64_t id,
                       const std::vector<ThumbnailValue>& values) {
-  clear_list(connection, "zv_design_thumbnail", id);
-  int64_t position = 0;
-  for (const ThumbnailValue& v : values) {
-    store::StatementLease add = connection.prepare(
-        "INSERT INTO zv_design_thumbnail (design_id, position, type, data) VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, ++position);
-    add->bind_int(3, v.type);
-    static const uint8_t kNone = 0;
-    const std::vector<uint8_t>& bytes = *v.data;
-    add->bind_blob(4, bytes.empty() ? &kNone : bytes.data(), bytes.size());
-    step_on(*add, "zv_design_thumbnail");
-  }
+  replace_rows(connection, id, "zv_design_thumbnail",
+               "INSERT INTO zv_design_thumbnail (design_id, position, type, data) "
+               "VALUES (?, ?, ?, ?)",
+               values, [](store::Statement& add, int64_t position, const ThumbnailValue& v) {
+                 static const uint8_t kNone = 0;
+                 const std::vector<uint8_t>& bytes = *v.data;
+                 add.bind_int(2, position);
+                 add.bind_int(3, v.type);
+                 add.bind_blob(4, bytes.empty() ? &kNone : bytes.data(), bytes.size());
+               });
 }
 
 // The child tables and the columns a copy carries over (all but design_id).
@@ -316,11 +308,7 @@ HRESULT design_thumbnails(Object& self, Call& call) {
                                         set_thumbnail_bytes(object, values[i].data);
                                       });
   if (array == nullptr) return E_OUTOFMEMORY;
-  VARIANT answer;
-  VariantInit(&answer);
-  answer.vt = VT_ARRAY | VT_DISPATCH;
-  answer.parray = array;
-  set_result(call, answer);
+result_array(call, VT_DISPATCH, array);
   return S_OK;
 }
 

@@ -59,6 +59,14 @@ SAFEARRAY* new_object_array(const ClassDef& def, std::size_t count,
   return array;
 }
 
+void result_array(Call& call, VARTYPE vt, SAFEARRAY* array) {
+  VARIANT answer;
+  VariantInit(&answer);
+  answer.vt = static_cast<VARTYPE>(VT_ARRAY | vt);
+  answer.parray = array;
+  set_result(call, answer);
+}
+
 HRESULT read_number(IDispatch* object, DISPID id, int64_t* out) {
   DISPPARAMS none{nullptr, 0};
   VARIANT got;

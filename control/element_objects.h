@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "object.h"
+#include "object_array.h"
 
 namespace zurav::control {
 
@@ -18,6 +20,27 @@ namespace zurav::control {
 // not keep. The first failure of `each`, or an element that is not an
 // object, ends the walk: DISP_E_TYPEMISMATCH or what `each` answered.
 HRESULT each_object(SAFEARRAY* array, const std::function<HRESULT(IDispatch*)>& each);
+
+// The values of the objects of a list argument, each read by `read(object,
+// &value)`: all of them, or the first failure (a type mismatch for an
+// argument that is not such a list). An empty or null argument is no value.
+template <class Value, class Read>
+HRESULT read_objects(const VARIANT& argument, Read read, std::vector<Value>* out) {
+  SAFEARRAY* array = nullptr;
+  if (HRESULT hr = object_array(argument, &array); FAILED(hr)) return hr;
+  out->clear();
+  if (array == nullptr) return S_OK;
+  return each_object(array, [&](IDispatch* object) {
+    Value value;
+    const HRESULT got = read(object, &value);
+    if (SUCCEEDED(got)) out->push_back(std::move(value));
+    return got;
+  });
+}
+
+// Hands `array` (of kind `vt`, VT_DISPATCH or VT_UI1) to the caller as
+// VT_ARRAY | vt.
+void result_array(Call& call, VARTYPE vt, SAFEARRAY* array);
 
 // A new one-dimensional array (lower bound 0) of `count` new objects of
 // class `def`, each filled by `fill(object, index)`; the array holds the one

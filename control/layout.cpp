@@ -67,7 +67,7 @@ int16_t select_layouts(Object& self, store::Connection& connection) {
     std::string error;
     if (!compile_filter(*filter, layout_search_table(), connection.dialect(), &sql, &error)) {
       self.close_result();
-      layouts::kept(self).count = 0;
+      self.cell_by_id(ly::Count.id).number = 0;
       return self.fail(status::kFailure, error);
     }
   }
@@ -77,7 +77,7 @@ int16_t select_layouts(Object& self, store::Connection& connection) {
   if (name.put) {
     if (int16_t s = tree::check_blanks(self, "Name", name.text)) {
       self.close_result();
-      layouts::kept(self).count = 0;
+      self.cell_by_id(ly::Count.id).number = 0;
       return s;
     }
     SearchValue folded;
@@ -93,8 +93,8 @@ int16_t select_layouts(Object& self, store::Connection& connection) {
   bind_filter(*select, sql);
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
-  return layouts::answer_rows(
-      self, std::move(rows),
+  return open_counted(
+      self, std::move(rows), ly::Count.id,
       name.put && resource.put && revision.put
           ? "no " + layouts::describe(layouts::LayoutKey{name.text, static_cast<int32_t>(resource.number),
                                        static_cast<int32_t>(revision.number)}) +
@@ -146,7 +146,7 @@ const ClassDef& layout_class() {
                    data(ly::PrintPressId, "print_press_id"),
                    data(ly::DieCutterId, "die_cutter_id"),
                    data(ly::StepRepeatId, "step_repeat_id"),
-                   custom(ly::Count, &layouts::count),
+                   data(ly::Count, nullptr),
                    custom(ly::Filter, &put_filter),
                });
   return def;
@@ -158,14 +158,8 @@ Object* layout_object(Object& from, store::Connection& connection, int64_t layou
       "SELECT " + layout_columns(def) + " FROM zv_layout l WHERE l.id = ?";
   store::StatementLease one = connection.prepare(sql);
   one->bind_int(1, layout_id);
-  PackedRows rows;
-  if (one->step()) rows.append(*one, def);
-  if (rows.empty()) return nullptr;
-  Object* found = make_object(def);
-  found->set_login(from.login());
-  found->set_connection(from.connection());
-  layouts::kept(*found).count = 1;
-  found->open_result(std::move(rows));
+  Object* found = object_with_row(def, from, *one);
+  if (found != nullptr) found->cell_by_id(ly::Count.id).number = 1;
   return found;
 }
 

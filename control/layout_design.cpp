@@ -16,7 +16,7 @@
 
 #include <cstring>
 #include <optional>
-#include <strings.h>
+#include <functional>
 
 #include "classes.h"
 #include "contract/classes/design.h"
@@ -24,12 +24,12 @@
 #include "fold.h"
 #include "layout_rows.h"
 #include "layout_select.h"
-#include "registration.h"
+#include "design_lists.h"
+#include "element_objects.h"
 #include "rows.h"
 #include "search_filter.h"
 #include "status.h"
 #include "tree_keys.h"
-#include "utf.h"
 
 namespace zurav::control {
 namespace {
@@ -82,7 +82,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
       const char* name = self.def().find(c.id)->name;
       if (int16_t s = tree::check_blanks(self, name, value.text)) {
         self.close_result();
-        layouts::kept(self).count = 0;
+        self.cell_by_id(ld::Count.id).number = 0;
         return s;
       }
     }
@@ -104,7 +104,7 @@ int16_t select_placements(Object& self, store::Connection& connection) {
   }
   PackedRows rows;
   while (select->step()) rows.append(*select, self.def());
-  return layouts::answer_rows(self, std::move(rows),
+  return open_counted(self, std::move(rows), ld::Count.id,
                               "no placed design is stored that the select asks for");
 }
 
@@ -152,91 +152,22 @@ HRESULT placement_get(Object& self, Call& call, Make&& make) {
   return S_OK;
 }
 
-// An object of one of the control's classes, created as the class registry
-// creates it (the fault plan's failed creations included); null when it
-// cannot be made.
-IDispatch* new_element(Object& self, const char* clsid) {
-  for (const ClassDef* def : all_classes()) {
-    if (strcasecmp(def->clsid(), clsid) == 0) {
-      IDispatch* made = create_for_registry(*def);
-      if (made == nullptr) self.fail(status::kFailure, std::string("an object of ") +
-                                                            def->name() + " could not be made");
-      return made;
-    }
-  }
-  self.fail(status::kFailure, std::string("the class ") + clsid + " is not in this control");
-  return nullptr;
-}
-
-// Puts `value` (owned, cleared here) into member `id` of `object`.
-bool put(IDispatch* object, DISPID id, VARIANT value) {
-  DISPPARAMS params{&value, 1};
-  const HRESULT hr = object->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr);
-  VariantClear(&value);
-  return SUCCEEDED(hr);
-}
-
-VARIANT number(VARTYPE vt, int64_t value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = vt;
-  if (vt == VT_I2) v.iVal = static_cast<int16_t>(value);
-  if (vt == VT_I4) v.lVal = static_cast<int32_t>(value);
-  return v;
-}
-
-VARIANT real(VARTYPE vt, double value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = vt;
-  if (vt == VT_R8) v.dblVal = value;
-  if (vt == VT_DATE) v.date = value;
-  return v;
-}
-
-VARIANT text(std::string_view utf8) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = bstr_from_utf8(utf8);
-  return v;
-}
-
-// Puts column `column` of the statement's row into the property `m`, by
-// the property's type (a NULL integer is the null value, a NULL double 0).
-bool put_column(IDispatch* object, const contract::MemberDesc& m, const store::Statement& row,
-                int column) {
+// Sets a cell of `object` from column `column` of the statement's row, by
+// the property's type (a NULL integer is the null value, a NULL double 0),
+// as though it had been put.
+void set_cell(Object& object, const contract::MemberDesc& m, const store::Statement& row,
+              int column) {
+  Cell& cell = object.cell_by_id(m.id);
   const bool null = row.column_is_null(column);
   switch (m.type) {
-    case Type::I2: return put(object, m.id, number(VT_I2, null ? 0 : row.column_int(column)));
-    case Type::I4:
-      return put(object, m.id, number(VT_I4, null ? kNullValue : row.column_int(column)));
-    case Type::R8: return put(object, m.id, real(VT_R8, null ? 0.0 : row.column_double(column)));
-    case Type::Date:
-      return put(object, m.id, real(VT_DATE, null ? 0.0 : row.column_double(column)));
-    case Type::Text: return put(object, m.id, text(row.column_text_view(column)));
-    default: return false;
+    case Type::I2: cell.number = null ? 0 : row.column_int(column); break;
+    case Type::I4: cell.number = null ? kNullValue : row.column_int(column); break;
+    case Type::R8:
+    case Type::Date: cell.real = null ? 0.0 : row.column_double(column); break;
+    case Type::Text: cell.text = row.column_text(column); break;
+    default: break;
   }
-}
-
-// Puts the element's Login and Connection from `self`.
-void carry_login(Object& self, IDispatch* object, const contract::ClassDesc& desc) {
-  if (desc.login != nullptr && self.login() != nullptr) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = self.login();
-    self.login()->AddRef();
-    put(object, desc.login->id, v);
-  }
-  if (desc.connection != nullptr && self.connection() != nullptr) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_DISPATCH;
-    v.pdispVal = self.connection();
-    self.connection()->AddRef();
-    put(object, desc.connection->id, v);
-  }
+  cell.put = true;
 }
 
 // The placed design's key and header: IDesign members and the columns of
@@ -296,25 +227,20 @@ VARIANT object_value(IDispatch* object) {
   return v;
 }
 
-// Design (get): a new IDesign object holding the placed design's values.
+// Design (get): a new IDesign object holding the placed design's values as
+// though they had been put (so its Execute(4) finds the stored design), with
+// the Login and Connection of this object.
 HRESULT design(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
     static const std::string sql = design_select();
     store::StatementLease row = c.prepare(sql);
     row->bind_int(1, id);
     if (!row->step()) return object_value(nullptr);
-    IDispatch* made = new_element(self, dz::kClass.clsid);
-    if (made == nullptr) return object_value(nullptr);
-    carry_login(self, made, dz::kClass);
+    Object* made = make_object(design_class());
+    made->set_login(self.login());
+    made->set_connection(self.connection());
     int column = 0;
-    for (const DesignField& f : kDesignFields) {
-      if (!put_column(made, *f.member, *row, column++)) {
-        made->Release();
-        self.fail(status::kFailure, std::string("the design object refused its ") +
-                                        f.member->name);
-        return object_value(nullptr);
-      }
-    }
+    for (const DesignField& f : kDesignFields) set_cell(*made, *f.member, *row, column++);
     return object_value(made);
   });
 }
@@ -329,30 +255,13 @@ HRESULT layout(Object& self, Call& call) {
   });
 }
 
-// Objects made for an array; released unless handed to the array, also
-// when a store failure ends the list.
-struct Made {
-  std::vector<IDispatch*> objects;
-  Made() = default;
-  Made(const Made&) = delete;
-  ~Made() {
-    for (IDispatch* o : objects) o->Release();
-  }
-};
-
-// A VT_ARRAY | VT_DISPATCH of the objects (the array takes its own
-// references; ours are released).
-VARIANT object_array(Made& made) {
-  std::vector<IDispatch*>& objects = made.objects;
+// A VT_ARRAY | VT_DISPATCH of `count` new objects of `def`, each filled by
+// `fill(object, index)`; VT_EMPTY when memory runs out.
+VARIANT object_array(const ClassDef& def, std::size_t count,
+                     const std::function<void(Object&, std::size_t)>& fill) {
   VARIANT v;
   VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<uint32_t>(objects.size()));
-  for (std::size_t i = 0; array != nullptr && i < objects.size(); ++i) {
-    const int32_t at = static_cast<int32_t>(i);
-    SafeArrayPutElement(array, &at, objects[i]);
-  }
-  for (IDispatch* o : objects) o->Release();
-  objects.clear();
+  SAFEARRAY* array = new_object_array(def, count, fill);
   if (array != nullptr) {
     v.vt = VT_ARRAY | VT_DISPATCH;
     v.parray = array;
@@ -360,98 +269,86 @@ VARIANT object_array(Made& made) {
   return v;
 }
 
-// Makes one element per row of `sql` (the placement id bound) with
-// `fill(element, row)`; an element that cannot be made or filled ends the
-// list there (ErrorText says why).
-template <class Fill>
-VARIANT elements(Object& self, store::Connection& c, const char* sql, int64_t id,
-                 const char* clsid, Fill&& fill) {
+// An array of new objects of `def`, one per row of `sql` (the placement id
+// bound): `read(row)` takes the row's values, `fill(object, values)` puts
+// them into the object. The rows are all read before any object is made.
+template <class Read, class Fill>
+VARIANT list_of(store::Connection& c, const char* sql, int64_t id, Read&& read,
+                const ClassDef& def, Fill&& fill) {
+  std::vector<decltype(read(std::declval<const store::Statement&>()))> values;
   store::StatementLease rows = c.prepare(sql);
   rows->bind_int(1, id);
-  Made made;
-  while (rows->step()) {
-    IDispatch* element = new_element(self, clsid);
-    if (element == nullptr) break;
-    made.objects.push_back(element);
-    if (!fill(element, *rows)) {
-      self.fail(status::kFailure, std::string("an element of the placement refused a value"));
-      break;
-    }
-  }
-  return object_array(made);
+  while (rows->step()) values.push_back(read(*rows));
+  return object_array(def, values.size(),
+                      [&](Object& o, std::size_t i) { fill(o, values[i]); });
 }
 
 // PrintItems (get): IDesignPrintItem objects with the placed design's key.
 HRESULT print_items(Object& self, Call& call) {
+  struct Item {
+    int64_t print_item_id, resource_id, revision;
+    std::string name, design;
+  };
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    return elements(self, c,
-                    "SELECT p.print_item_id, p.name, d.design_name, d.design_resource_id, "
-                    "d.design_revision FROM zv_layout_design_print_item p JOIN zv_layout_design "
-                    "d ON d.id = p.placement_id WHERE p.placement_id = ? ORDER BY p.position",
-                    id, pi::kClass.clsid, [](IDispatch* o, const store::Statement& row) {
-                      return put_column(o, pi::PrintItemId, row, 0) &&
-                             put_column(o, pi::PrintItemName, row, 1) &&
-                             put_column(o, pi::DesignName, row, 2) &&
-                             put_column(o, pi::ResourceId, row, 3) &&
-                             put_column(o, pi::Revision, row, 4);
-                    });
+    return list_of(
+        c,
+        "SELECT p.print_item_id, p.name, d.design_name, d.design_resource_id, d.design_revision "
+        "FROM zv_layout_design_print_item p JOIN zv_layout_design d ON d.id = p.placement_id "
+        "WHERE p.placement_id = ? ORDER BY p.position",
+        id,
+        [](const store::Statement& row) {
+          return Item{row.column_int(0), row.column_int(3), row.column_int(4),
+                      row.column_text(1), row.column_text(2)};
+        },
+        design_print_item_class(),
+        [](Object& o, const Item& item) {
+          o.cell_by_id(pi::PrintItemId.id).number = item.print_item_id;
+          o.cell_by_id(pi::PrintItemName.id).text = item.name;
+          o.cell_by_id(pi::DesignName.id).text = item.design;
+          o.cell_by_id(pi::ResourceId.id).number = item.resource_id;
+          o.cell_by_id(pi::Revision.id).number = item.revision;
+        });
   });
 }
 
 // Thumbnails (get): IThumbnail objects with each thumbnail's type and bytes.
 HRESULT thumbnails(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    return elements(self, c,
-                    "SELECT type, data FROM zv_layout_design_thumbnail WHERE placement_id = ? "
-                    "ORDER BY position",
-                    id, th::kClass.clsid, [](IDispatch* o, const store::Statement& row) {
-                      const std::vector<uint8_t> bytes = row.column_blob(1);
-                      SAFEARRAY* array =
-                          SafeArrayCreateVector(VT_UI1, 0, static_cast<uint32_t>(bytes.size()));
-                      if (array == nullptr) return false;
-                      if (!bytes.empty()) std::memcpy(array->pvData, bytes.data(), bytes.size());
-                      VARIANT data;
-                      VariantInit(&data);
-                      data.vt = VT_ARRAY | VT_UI1;
-                      data.parray = array;
-                      return put_column(o, th::Type_, row, 0) && put(o, th::Data.id, data);
-                    });
+    return list_of(
+        c,
+        "SELECT type, data FROM zv_layout_design_thumbnail WHERE placement_id = ? "
+        "ORDER BY position",
+        id,
+        [](const store::Statement& row) {
+          return ThumbnailValue{row.column_int(0), std::make_shared<const std::vector<uint8_t>>(
+                                                       row.column_blob(1))};
+        },
+        thumbnail_class(),
+        [](Object& o, const ThumbnailValue& value) {
+          o.cell_by_id(th::Type_.id).number = value.type;
+          set_thumbnail_bytes(o, value.data);
+        });
   });
-}
-
-const std::string& style_select() {
-  static const std::string sql =
-      "SELECT " +
-      layouts::select_list(layout_design_style_class(), "s",
-                           [](const Member&) {
-                             return std::string(
-                                 "(SELECT MIN(c.description) FROM zv_characteristic c "
-                                 "WHERE c.code = s.code)");
-                           }) +
-      " FROM zv_layout_design_style s WHERE s.placement_id = ? ORDER BY s.position";
-  return sql;
 }
 
 // Styles (get): ILayoutDesignStyle objects with each style's code and the
 // description of the site's style with that code.
 HRESULT styles(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    store::StatementLease rows = c.prepare(style_select());
-    rows->bind_int(1, id);
-    Made made;
-    while (rows->step()) {
-      PackedRows one;
-      one.append(*rows, layout_design_style_class());
-      Object* style = make_object(layout_design_style_class());
-      made.objects.push_back(style);
-      style->open_result(std::move(one));
-    }
-    return object_array(made);
+    return list_of(
+        c,
+        "SELECT s.code, (SELECT MIN(h.description) FROM zv_characteristic h WHERE h.code = "
+        "s.code) FROM zv_layout_design_style s WHERE s.placement_id = ? ORDER BY s.position",
+        id,
+        [](const store::Statement& row) {
+          return DesignStyleValue{row.column_text(0), row.column_text(1)};
+        },
+        layout_design_style_class(),
+        [](Object& o, const DesignStyleValue& value) {
+          o.cell_by_id(st::Code.id).text = value.code;
+          o.cell_by_id(st::Description.id).text = value.description;
+        });
   });
-}
-
-int16_t style_actions(Object& self, store::Connection&, int16_t) {
-  return self.fail(status::kFailure, "a style of a placed design is only read");
 }
 
 }  // namespace
@@ -471,7 +368,7 @@ const ClassDef& layout_design_class() {
                    data(ld::DesignResourceId, "design_resource_id"),
                    data(ld::DesignRevision, "design_revision"),
                    data(ld::PrintItemId, nullptr),
-                   custom(ld::Count, &layouts::count),
+                   data(ld::Count, nullptr),
                    custom(ld::Design, &design),
                    custom(ld::Layout, &layout),
                    custom(ld::PrintItems, &print_items),
@@ -481,14 +378,14 @@ const ClassDef& layout_design_class() {
   return def;
 }
 
+// Values only, made by Styles: no table, no actions.
 const ClassDef& layout_design_style_class() {
   static const ClassOutline outline{&st::kClass, "style of a placed design", Shape::Entity,
-                                    "zv_layout_design_style", nullptr, &style_actions};
-  static const ClassDef def(outline,
-                            {
-                                data(st::Code, "code"),
-                                joined(st::Description, "description", "zv_characteristic.description"),
-                            });
+                                    nullptr, nullptr, nullptr};
+  static const ClassDef def(outline, {
+                                         data(st::Code, nullptr),
+                                         data(st::Description, nullptr),
+                                     });
   return def;
 }
 

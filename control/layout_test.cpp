@@ -176,6 +176,19 @@ TEST_P(LayoutTest, AFilterSelectsTheLayoutsItsConditionsName) {
   l.number(ly::Reset.id);  // Reset forgets the filter
   run(l, kLayoutIds, 4);
   EXPECT_EQ(l.get_i4(ly::Count.id), 2);
+
+  // A filter whose element is not a search condition is refused.
+  Obj other = layout_object();
+  SAFEARRAY* wrong = SafeArrayCreateVector(VT_DISPATCH, 0, 1);
+  SafeArrayPutElement(wrong, &at, other.get());
+  VARIANT bad;
+  VariantInit(&bad);
+  bad.vt = VT_ARRAY | VT_DISPATCH;
+  bad.parray = wrong;
+  l.set(ly::Filter.id, bad);
+  run(l, kLayoutIds, 4, status::kFailure);
+  EXPECT_EQ(l.call_text(ly::ErrorText.id), "condition 1: the element is not a search condition");
+  EXPECT_EQ(l.get_i4(ly::Count.id), 0);
 }
 
 TEST_P(LayoutTest, DeleteLayoutRemovesOneRevisionOrEveryRevisionWithWhatIsAttached) {

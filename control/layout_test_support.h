@@ -3,11 +3,10 @@
 // with Login put, and rows of the attached lists stored directly.
 #pragma once
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "config_test_support.h"
+#include "design_test_support.h"
 #include "status.h"
 #include "store/store.h"
 
@@ -88,17 +87,25 @@ class LayoutTestBase : public ConfigTest {
                      {Text(k.name), I4(k.resource), I4(k.revision), I4(include), Text(design),
                       I4(design_resource), I4(design_revision), I4(77), Text("/jobs/box.ard")});
   }
+  // A placed design's header (SetEmbDesignInfo) and sizes (SetEmbDesignSizes).
+  int16_t set_emb_info(const LayoutKey& k, int32_t include) {
+    return main_call(mc::SetEmbDesignInfo.id,
+                     {Text(k.name), I4(k.resource), I4(k.revision), I4(include),
+                      Text("Shipping box"), Text("Bo"), I4(1), I4(10), I4(2), I4(20), I4(3),
+                      I4(30), I4(kNullValue), I4(40), I4(9), Text("S1"), Text("S2"), Text("S3"),
+                      Text("placed")});
+  }
+  int16_t set_emb_sizes(const LayoutKey& k, int32_t include, VARIANT save_date) {
+    return main_call(mc::SetEmbDesignSizes.id,
+                     {Text(k.name), I4(k.resource), I4(k.revision), I4(include), R8(254.0),
+                      R8(127.0), R8(50.8), R8(600.0), R8(400.0), R8(0.24), R8(3.5), I2(0),
+                      R8(1234.5), Text("2009-3-7"), save_date});
+  }
   int16_t save_thumbnail(const LayoutKey& k, int32_t include, int32_t position, int16_t type,
                          const std::vector<uint8_t>& bytes) {
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<uint32_t>(bytes.size()));
-    if (!bytes.empty()) std::memcpy(array->pvData, bytes.data(), bytes.size());
-    VARIANT data;
-    VariantInit(&data);
-    data.vt = VT_ARRAY | VT_UI1;
-    data.parray = array;
     return main_call(mc::SaveEmbDesignThumbnail.id,
                      {Text(k.name), I4(k.resource), I4(k.revision), I4(include), I4(position),
-                      I2(type), data});
+                      I2(type), byte_variant(bytes)});
   }
   int16_t delete_layout(const LayoutKey& k) {
     return main_call(mc::DeleteLayout.id, {Text(k.name), I4(k.resource), I4(k.revision)});

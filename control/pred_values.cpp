@@ -17,21 +17,16 @@ namespace {
 
 namespace v = contract::pred_user_field_value;
 
+HRESULT read_value(IDispatch* object, PredValue* out) {
+  HRESULT hr = read_number(object, v::Id.id, &out->id);
+  if (SUCCEEDED(hr)) hr = read_text(object, v::Value.id, &out->text);
+  return hr;
+}
+
 HRESULT put_values(Object& self, Call& call) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
-  SAFEARRAY* array = nullptr;
-  if (HRESULT hr = object_array(call.arg(0), &array); FAILED(hr)) return hr;
   std::vector<PredValue> values;
-  if (array != nullptr) {
-    const HRESULT hr = each_object(array, [&](IDispatch* object) {
-      PredValue value;
-      HRESULT read = read_number(object, v::Id.id, &value.id);
-      if (SUCCEEDED(read)) read = read_text(object, v::Value.id, &value.text);
-      if (SUCCEEDED(read)) values.push_back(std::move(value));
-      return read;
-    });
-    if (FAILED(hr)) return hr;
-  }
+  if (HRESULT hr = read_objects(call.arg(0), &read_value, &values); FAILED(hr)) return hr;
   self.kept() = std::move(values);
   return S_OK;
 }
@@ -74,11 +69,7 @@ HRESULT get_values(Object& self, Call& call) {
   }
   SAFEARRAY* array = value_objects(values);
   if (array == nullptr) return E_OUTOFMEMORY;
-  VARIANT answer;
-  VariantInit(&answer);
-  answer.vt = VT_ARRAY | VT_DISPATCH;
-  answer.parray = array;
-  set_result(call, answer);
+result_array(call, VT_DISPATCH, array);
   return S_OK;
 }
 

@@ -198,6 +198,18 @@ int16_t remove(Object& self, store::Connection& connection) {
 
 }  // namespace
 
+int16_t open_counted(Object& self, PackedRows rows, DISPID count, const std::string& none) {
+  const std::size_t size = rows.size();
+  if (rows.empty()) {
+    self.close_result();
+    self.cell_by_id(count).number = 0;
+    return self.fail(status::kNoRow, none);
+  }
+  self.open_result(std::move(rows));
+  self.cell_by_id(count).number = static_cast<int64_t>(size);
+  return status::kOk;
+}
+
 int bind_key(store::Statement& statement, int first, const Object& self) {
   const ClassDef& def = self.def();
   for (int k : def.key_cells()) {
@@ -386,6 +398,17 @@ int16_t Object::next() {
   ++cursor_;
   load_row(cursor_);
   return status::kOk;
+}
+
+Object* object_with_row(const ClassDef& def, Object& from, store::Statement& one) {
+  PackedRows rows;
+  if (one.step()) rows.append(one, def);
+  if (rows.empty()) return nullptr;
+  Object* found = make_object(def);
+  found->set_login(from.login());
+  found->set_connection(from.connection());
+  found->open_result(std::move(rows));
+  return found;
 }
 
 }  // namespace zurav::control

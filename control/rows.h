@@ -23,6 +23,15 @@ int16_t update_put_columns(Object& self, store::Connection& connection);
 // Every row of the class's table, in key order (the generic list).
 PackedRows select_all_rows(const Object& self, store::Connection& connection);
 
+// Opens `rows` as the object's result with its count property `count` (a
+// data property without a column) set to their number; no rows close the
+// result, set the count to 0 and answer 11 with `none` as the ErrorText.
+int16_t open_counted(Object& self, PackedRows rows, DISPID count, const std::string& none);
+// A new object of `def` whose one row is the row `one` (a select of the
+// class's columns in column order, bound) yields first, carrying `from`'s
+// Login and Connection, owned by the caller; null when it yields none.
+Object* object_with_row(const ClassDef& def, Object& from, store::Statement& one);
+
 // Binds the key cells from parameter `first` on; returns the next index.
 int bind_key(store::Statement& statement, int first, const Object& self);
 // Binds one key value as the key conditions of ClassDef::sql compare it: a

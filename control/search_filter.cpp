@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "date_text.h"
 #include "fold.h"
 #include "object_array.h"
 
@@ -68,16 +69,6 @@ bool parse_real(std::string_view text, double* out) {
   return true;
 }
 
-// Days from 1970-01-01 of a proleptic Gregorian date.
-int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2 ? 1 : 0;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
 // A date "YYYY-M-D" (month and day of one or two digits, the year of four)
 // as the automation date of its midnight: days since 1899-12-30.
 bool parse_date(std::string_view text, double* out) {
@@ -96,13 +87,7 @@ bool parse_date(std::string_view text, double* out) {
     text.remove_prefix(n);
   }
   if (!text.empty()) return false;
-  const int y = parts[0], m = parts[1], d = parts[2];
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  if (m < 1 || m > 12 || d < 1) return false;
-  if (d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-  *out = static_cast<double>(days_from_civil(y, m, d) - days_from_civil(1899, 12, 30));
-  return true;
+  return automation_date(parts[0], parts[1], parts[2], out);
 }
 
 // The smallest text greater than every text that begins with `prefix`, in

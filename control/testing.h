@@ -41,7 +41,9 @@ void fail_method(const char* clsid, DISPID dispid, int32_t result, const std::st
                  int times = 1);
 
 // The next `times` statements that HasDependents or Replace (or a move of
-// the board hierarchy) run on the store table `table` (e.g. "zv_person") fail as the store's read/write failure
+// the board hierarchy, a write, delete, copy or move of a design's rows, a
+// claim of a blob, a delete of a layout or its placements) run on the store
+// table `table` (e.g. "zv_person") fail as the store's read/write failure
 // with the message `error_text`: before the statement runs, or with
 // `after_run` once it has run, as a failure of the store in the step after
 // it (what the statement changed must then be rolled back).

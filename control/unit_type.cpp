@@ -6,6 +6,7 @@
 
 #include "classes.h"
 #include "object.h"
+#include "rows.h"
 #include "status.h"
 
 namespace zurav::control {
@@ -43,14 +44,7 @@ Object* unit_type_object(Object& from, store::Connection& connection, int64_t id
   const ClassDef& def = unit_type_class();
   store::StatementLease one = connection.prepare(def.sql(connection.dialect()).select_one);
   one->bind_int(1, id);
-  PackedRows rows;
-  if (one->step()) rows.append(*one, def);
-  if (rows.empty()) return nullptr;
-  Object* found = make_object(def);
-  found->set_login(from.login());
-  found->set_connection(from.connection());
-  found->open_result(std::move(rows));
-  return found;
+  return object_with_row(def, from, *one);
 }
 
 }  // namespace zurav::control
