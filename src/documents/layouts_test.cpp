@@ -11,6 +11,7 @@
 #include "documents/layout_test_util.h"
 #include "automation/driver.h"
 #include "contract/classes/search_condition.h"
+#include "zurav/search.h"
 
 namespace zurav::documents::test {
 namespace {
@@ -172,6 +173,25 @@ TEST_P(LayoutReads, AFilterAdmitsTheLayoutsItDescribesAndStaysTheCallers) {
   EXPECT_EQ(names, (std::vector<std::string>{"Sheet 1", "Sheet 2"}));
   EXPECT_EQ(count, 2);
   EXPECT_EQ(names_of(all_layouts(1, filter)).size(), 2u) << "the same filter serves again";
+  SafeArrayDestroy(filter);
+
+  // The same search as the host composes it: the range is split into its
+  // two bounds when the filter is made.
+  DBSearchParams params;
+  DBSearchParam* name = new DBSearchParam();
+  name->Init(3, 1, 5);
+  name->SetValueList("sheet", "sheet");
+  params.AddParam(name);
+  DBSearchParam* run = new DBSearchParam();
+  run->Init(2, 10, SEARCH_OPERATOR_RANGE);
+  std::vector<std::string> bounds = {"5001", "5003"};
+  run->SetValueList(&bounds, &bounds);
+  params.AddParam(run);
+  filter = params.CreateSearchFilterSafeArray();
+  ASSERT_NE(filter, nullptr);
+  names = names_of(all_layouts(1, filter, &count));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Sheet 1", "Sheet 2"}));
   SafeArrayDestroy(filter);
 
   // A filter the control cannot take fails the select with its words.
