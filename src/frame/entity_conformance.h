@@ -39,6 +39,9 @@ struct EntityUnderTest {
   std::function<bool(void* rec)> get;
   std::function<void(void* rec)> add;
   std::function<void(void* rec)> set;
+  // Empty for a class that has no delete export through its class (its
+  // delete export name is null too): the delete cases are skipped, and a
+  // case that needs a key without a row uses one never added.
   std::function<void(void* rec)> remove;
   // Empty for a class that has no HasDependents (the description's
   // `has_dependents` is null).
@@ -57,6 +60,9 @@ struct EntityUnderTest {
   // class's changes do (`no_row_fails`); a class may report it for its
   // update alone.
   bool missing_delete_fails = true;
+  // The fields a listed row holds, where the list reads fewer than the full
+  // sequence; null: the list reads the full sequence.
+  const Sequence* listed = nullptr;
 };
 
 // Whether two records hold the same values in every field of a sequence

@@ -91,8 +91,12 @@ TEST_P(EntityConformance, AMissingKeyIsNotFoundAndChangesNothing) {
   void* gone = added(1);
   void* kept = added(2);
   void* missing = record();
-  std::memcpy(missing, gone, t.record_size);
-  t.remove(gone);
+  if (t.remove) {
+    std::memcpy(missing, gone, t.record_size);
+    t.remove(gone);
+  } else {
+    t.make(missing, 3);  // never added
+  }
 
   void* before = record();
   std::memcpy(before, missing, t.record_size);
@@ -102,21 +106,24 @@ TEST_P(EntityConformance, AMissingKeyIsNotFoundAndChangesNothing) {
   if (entity().no_row_fails) {
     expect_throws([&] { t.set(missing); },
                   {entity().cls.entity(), 11, entity().context.update, kAnyMessage});
-    if (t.missing_delete_fails) {
-      expect_throws([&] { t.remove(missing); },
-                    {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
-    } else {
-      EXPECT_NO_THROW(t.remove(missing));
-    }
   } else {
     EXPECT_NO_THROW(t.set(missing));
-    EXPECT_NO_THROW(t.remove(missing));
     // The same for 11 answered by the control itself.
     control_testing::fail_execute(entity().cls.clsid(), ACTION_UPDATE, STATUS_NO_ROW, "no row");
     EXPECT_NO_THROW(t.set(missing));
-    control_testing::fail_execute(entity().cls.clsid(), ACTION_DELETE, STATUS_NO_ROW, "no row");
-    EXPECT_NO_THROW(t.remove(missing));
     control_testing::clear();
+  }
+  // A class without a delete has its update tried alone.
+  if (t.remove && entity().no_row_fails && t.missing_delete_fails) {
+    expect_throws([&] { t.remove(missing); },
+                  {entity().cls.entity(), 11, entity().context.remove, kAnyMessage});
+  } else if (t.remove) {
+    EXPECT_NO_THROW(t.remove(missing));
+    if (!entity().no_row_fails) {
+      control_testing::fail_execute(entity().cls.clsid(), ACTION_DELETE, STATUS_NO_ROW, "no row");
+      EXPECT_NO_THROW(t.remove(missing));
+      control_testing::clear();
+    }
   }
   // The other row is untouched.
   void* read = record();
@@ -139,13 +146,14 @@ TEST_P(EntityConformance, AddedRowsReadBackByKeyAndInTheList) {
 
   std::vector<void*> list;
   t.list(list);
+  const Sequence& listed = t.listed != nullptr ? *t.listed : entity().full;
   for (void* rec : added_rows) {
     int found = 0;
     for (void* row : list) {
       if (!same_fields(row, rec, entity().key, nullptr)) continue;
       ++found;
       std::string why;
-      EXPECT_TRUE(same_fields(row, rec, entity().full, &why)) << why;
+      EXPECT_TRUE(same_fields(row, rec, listed, &why)) << why;
     }
     EXPECT_EQ(found, 1);
   }
@@ -161,6 +169,7 @@ TEST_P(EntityConformance, AddedRowsReadBackByKeyAndInTheList) {
   ASSERT_TRUE(t.get(read));
   std::string why;
   EXPECT_TRUE(same_fields(read, changed, entity().full, &why)) << why;
+  if (!t.remove) return;
   t.remove(changed);
   EXPECT_FALSE(t.get(read));
 }
@@ -252,6 +261,7 @@ TEST_P(EntityConformance, EveryOperationReportsAFailedCreationOrLogin) {
   for (const NamedOp& op : ops) {
     if (!t.replace && std::string(op.name) == "replace") continue;
     if (!t.has_dependents && std::string(op.name) == "dependents") continue;
+    if (!t.remove && std::string(op.name) == "delete") continue;
     SCOPED_TRACE(op.name);
     control_testing::clear();
     control_testing::fail_creation(entity().cls.clsid());
@@ -302,6 +312,7 @@ TEST_P(EntityConformance, AFailedExecuteThrowsItsStatusAndReleasesEverything) {
       {ACTION_SELECT, {"list", [&] { t.list(list); }}, e.context.list_select, false},
   };
   for (const Case& c : cases) {
+    if (!t.remove && c.action == ACTION_DELETE) continue;
     std::vector<int16_t> statuses = {STATUS_FAILED, STATUS_STORE_FAILED};
     if (c.no_row_fails) statuses.push_back(STATUS_NO_ROW);
     for (int16_t status : statuses) {
