@@ -5,6 +5,7 @@
 #include <string>
 
 #include "contract/classes/design.h"
+#include "documents/design_fields.h"
 #include "frame/entity.h"
 #include "parties/arguments.h"
 #include "text/text.h"
@@ -13,7 +14,20 @@ namespace zurav::documents {
 
 namespace ds = contract::design;
 
-const frame::ClassInfo kDesignClass{ds::kClass, "dbDesign->CreateDispatch"};
+const frame::EntityDesc kDesign{
+    {ds::kClass, "dbDesign->CreateDispatch"},
+    {kDesignExecute, kDesignExecute, kDesignExecute, nullptr, kDesignExecute, kDesignExecute,
+     nullptr, nullptr},
+    kDesignKey,
+    kDesignWrite,
+    {},
+    {},
+    nullptr,
+    nullptr,
+    /*no_row_fails*/ true,
+    /*list_login_first*/ false};
+
+const frame::ClassInfo& kDesignClass = kDesign.cls;
 
 void require_design_arg(const void* p, const char* function, const char* what) {
   parties::require_record(p, kDesignEntity, function, what);

@@ -9,7 +9,8 @@
 
 namespace zurav::documents {
 
-extern const frame::ClassInfo kDesignClass;
+// The class of kDesign (design_fields.h).
+extern const frame::ClassInfo& kDesignClass;
 
 constexpr const char* kDesignEntity = "Design";
 // Contexts of the design operations' failures.

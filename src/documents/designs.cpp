@@ -6,6 +6,7 @@
 
 #include "contract/classes/design.h"
 #include "util/automation_date.h"
+#include "documents/design_fields.h"
 #include "documents/design_filler.h"
 #include "documents/design_object.h"
 #include "frame/entity.h"
@@ -19,69 +20,6 @@ namespace documents = zurav::documents;
 namespace ds = zurav::contract::design;
 using documents::kDesignClass;
 using documents::kDesignExecute;
-using frame::FieldKind;
-
-constexpr frame::FieldMap kKeySteps[] = {
-    ZURAV_FIELD(DesignDBEnt, name, ds::Name, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, resourceId, ds::ResourceId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, revNum, ds::Revision, FieldKind::Int16),
-};
-constexpr frame::FieldMap kWriteHeadSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, name, ds::Name, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, resourceId, ds::ResourceId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, revNum, ds::Revision, FieldKind::Int16),
-    ZURAV_FIELD(DesignDBEnt, description, ds::Description, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, author, ds::Author, FieldKind::Text),
-};
-constexpr frame::FieldMap kOwnerSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, ownerPubId, ds::OwnerPubId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, ownerId, ds::OwnerId, FieldKind::Int32),
-};
-constexpr frame::FieldMap kCustomerSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, customerPubId, ds::CustomerPubId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, customerId, ds::CustomerId, FieldKind::Int32),
-};
-constexpr frame::FieldMap kDesignerSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, designerPubId, ds::DesignerPubId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, designerId, ds::DesignerId, FieldKind::Int32),
-};
-constexpr frame::FieldMap kSalespersonSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, salespersonPubId, ds::SalespersonPubId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, salespersonId, ds::SalespersonId, FieldKind::Int32),
-};
-constexpr frame::FieldMap kBoardSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, boardId, ds::BoardId, FieldKind::Int32),
-};
-// The lengths are millimetres by the time this is written (the caller's
-// record is converted in place first), so no step converts.
-constexpr frame::FieldMap kWriteTailSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, shortDesc1, ds::ShortDescription1, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, shortDesc2, ds::ShortDescription2, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, shortDesc3, ds::ShortDescription3, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, revDescription, ds::RevisionDescription, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, length, ds::Length, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, width, ds::Width, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, depth, ds::Depth, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, blankLength, ds::BlankLength, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, blankHeight, ds::BlankHeight, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, area, ds::Area, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, caliper, ds::Caliper, FieldKind::Float),
-    ZURAV_FIELD(DesignDBEnt, grainDir, ds::GrainDirection, FieldKind::Int16),
-    ZURAV_FIELD(DesignDBEnt, ruleLength, ds::RuleLength, FieldKind::Float),
-};
-// What a listed design holds.
-constexpr frame::FieldMap kListSteps[] = {
-    ZURAV_FIELD(DesignDBEnt, name, ds::Name, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, revNum, ds::Revision, FieldKind::Int16),
-    ZURAV_FIELD(DesignDBEnt, resourceId, ds::ResourceId, FieldKind::Int32),
-    ZURAV_FIELD(DesignDBEnt, resourceName, ds::ResourceName, FieldKind::Text),
-    ZURAV_FIELD(DesignDBEnt, description, ds::Description, FieldKind::Text),
-};
-
-constexpr frame::Sequence kKey = frame::sequence(kKeySteps);
-constexpr frame::Sequence kWriteHead = frame::sequence(kWriteHeadSteps);
-constexpr frame::Sequence kWriteTail = frame::sequence(kWriteTailSteps);
-constexpr frame::Sequence kList = frame::sequence(kListSteps);
 
 // A reference pair and the id that decides whether an insert writes it.
 struct Reference {
@@ -89,11 +27,11 @@ struct Reference {
   int32_t DesignDBEnt::*id;
 };
 constexpr Reference kReferences[] = {
-    {frame::sequence(kOwnerSteps), &DesignDBEnt::ownerId},
-    {frame::sequence(kCustomerSteps), &DesignDBEnt::customerId},
-    {frame::sequence(kDesignerSteps), &DesignDBEnt::designerId},
-    {frame::sequence(kSalespersonSteps), &DesignDBEnt::salespersonId},
-    {frame::sequence(kBoardSteps), &DesignDBEnt::boardId},
+    {documents::design_reference(0), &DesignDBEnt::ownerId},
+    {documents::design_reference(1), &DesignDBEnt::customerId},
+    {documents::design_reference(2), &DesignDBEnt::designerId},
+    {documents::design_reference(3), &DesignDBEnt::salespersonId},
+    {documents::design_reference(4), &DesignDBEnt::boardId},
 };
 
 // A date text of the record as an automation date; false for an empty text.
@@ -129,10 +67,10 @@ void DB_GetDesignEntity(IDispatch* login, unsigned char metric, DesignDBEnt* des
   documents::require_design_arg(found, "DB_GetDesignEntity", "found");
   *found = 0;
   documents::require_design_arg(design, "DB_GetDesignEntity", "the design record");
-  frame::check_record_texts(documents::kDesignEntity, design, kKey);
+  frame::check_record_texts(documents::kDesignEntity, design, documents::kDesignKey);
   frame::Operation op(kDesignClass, login);
   frame::begin(op);
-  frame::write_record(op, design, kKey);
+  frame::write_record(op, design, documents::kDesignKey);
   if (op.execute_checked(frame::ACTION_SELECT, kDesignExecute) == frame::STATUS_NO_ROW) return;
   DesignDBEnt copy = *design;
   documents::fill_design(op.object(), &copy, metric != 0);
@@ -147,8 +85,7 @@ void DB_SetDesignEntity(IDispatch* connection, unsigned char metric, unsigned ch
                         DesignDBEnt* design) {
   documents::require_design_arg(design, "DB_SetDesignEntity", "the design record");
   // Everything the caller gave is checked before anything is made or changed.
-  frame::check_record_texts(documents::kDesignEntity, design, kWriteHead);
-  frame::check_record_texts(documents::kDesignEntity, design, kWriteTail);
+  frame::check_record_texts(documents::kDesignEntity, design, documents::kDesignWrite);
   double revision_date = 0.0;
   double save_date = 0.0;
   const bool has_revision_date = date_of(design->revDate, "revision date", &revision_date);
@@ -164,11 +101,11 @@ void DB_SetDesignEntity(IDispatch* connection, unsigned char metric, unsigned ch
     design->caliper *= factor;
   }
   documents::begin_design(op, connection);
-  frame::write_record(op, design, kWriteHead);
+  frame::write_record(op, design, documents::kDesignWriteHead);
   for (const Reference& r : kReferences) {
     if (update != 0 || design->*r.id != 0) frame::write_record(op, design, r.steps);
   }
-  frame::write_record(op, design, kWriteTail);
+  frame::write_record(op, design, documents::kDesignWriteTail);
   if (has_revision_date) put_date(op, ds::RevisionDate.id, revision_date);
   if (has_save_date) put_date(op, ds::SaveDate.id, save_date);
   documents::execute_write(op, update != 0 ? frame::ACTION_UPDATE : frame::ACTION_INSERT,
@@ -195,8 +132,7 @@ int32_t DB_GetAllDesigns(unsigned char metric, SAFEARRAY* filter, DesignDBEnt** 
   std::vector<DesignDBEnt*> rows;
   {
     frame::ListGuard<DesignDBEnt> guard(rows, &free_design);
-    frame::read_open_rows(op, kList, kDesignExecute, guard,
-                          new_design);
+    frame::read_open_rows(op, documents::kDesignList, kDesignExecute, guard, new_design);
     op.release();
     guard.commit();
   }
