@@ -56,6 +56,9 @@ inline constexpr frame::FieldMap kWriteSteps[] = {
 inline constexpr std::size_t kKeyCount = 3;
 inline constexpr std::size_t kHeadCount = 5;
 inline constexpr std::size_t kReferencesEnd = kHeadCount + 4 * 2 + 1;
+static_assert(kWriteSteps[kKeyCount - 1].dispid == ds::Revision.id, "the key ends at Revision");
+static_assert(kWriteSteps[kHeadCount].dispid == ds::OwnerPubId.id, "the references follow the head");
+static_assert(kWriteSteps[kReferencesEnd - 1].dispid == ds::BoardId.id, "the board ends them");
 
 inline constexpr frame::FieldMap kListSteps[] = {
     ZURAV_FIELD(DesignDBEnt, name, ds::Name, FieldKind::Text),
