@@ -47,6 +47,17 @@ void Query::add_key(automation::Args& args) {
   args.out_text(&passed_);
 }
 
+int Query::call(DISPID id, automation::Args& args) {
+  try {
+    const int status = control_.call_status(id, args);
+    release_key_copy();
+    return status;
+  } catch (...) {
+    release_key_copy();
+    throw;
+  }
+}
+
 void Query::release_key_copy() {
   // The control may write a string of its own over the key it was given;
   // that one is the caller's to free, the key stays for the next row.

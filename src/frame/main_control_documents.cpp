@@ -26,7 +26,9 @@ namespace {
 
 // The highest revision the reader `member` delivers for the name: the
 // resource id prefilled with the caller's, the revision with -1 at each
-// call; the reader's other outputs are not used.
+// call; the reader's other outputs are not used. One argument array serves
+// every row, and the dates, which are discarded, are taken as automation
+// dates rather than as texts.
 int highest_revision(DISPID member, bool design, const char* name, int32_t resourceId,
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
@@ -34,25 +36,30 @@ int highest_revision(DISPID member, bool design, const char* name, int32_t resou
   return doc::with_control([&](CVorbinCADdb& control) {
     doc::Query query(control, name);
     if (query.status() != 0) return query.status();
+    int32_t resource = resourceId;
+    int32_t revision = -1;
+    double numbers[7] = {};
+    int16_t small = 0;
+    int32_t whole = 0;
+    double last = 0;
+    double dates[2] = {};
+    doc::OutText texts[3];
+    Args args;
+    query.add_key(args);
+    args.out_i4(&resource).out_i4(&revision);
+    if (design) {
+      for (double& n : numbers) args.out_r8(&n);
+      args.out_i2(&small).out_r8(&last).out_date(&dates[0]).out_date(&dates[1]);
+    } else {
+      args.out_r8(&numbers[0]).out_r8(&numbers[1]).out_i2(&small).out_i4(&whole);
+      args.out_date(&dates[0]).out_date(&dates[1]);
+      for (doc::OutText& t : texts) args.out_text(t.slot());
+    }
     const int status = doc::read_rows([&] {
-      int32_t resource = resourceId;
-      int32_t revision = -1;
-      double numbers[7] = {};
-      int16_t small = 0;
-      int32_t whole = 0;
-      double last = 0;
-      doc::OutText texts[5];
-      const int s = query.read(member, [&](Args& args) {
-        args.out_i4(&resource).out_i4(&revision);
-        if (design) {
-          for (double& n : numbers) args.out_r8(&n);
-          args.out_i2(&small).out_r8(&last);
-          args.out_text(texts[0].slot()).out_text(texts[1].slot());
-        } else {
-          args.out_r8(&numbers[0]).out_r8(&numbers[1]).out_i2(&small).out_i4(&whole);
-          for (doc::OutText& t : texts) args.out_text(t.slot());
-        }
-      });
+      resource = resourceId;
+      revision = -1;
+      for (doc::OutText& t : texts) t.clear();  // the previous row's
+      const int s = query.call(member, args);
       if (doc::delivered(s) && revision > *highest) *highest = revision;
       return s;
     });
