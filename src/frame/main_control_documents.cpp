@@ -26,10 +26,10 @@ namespace {
 
 // The highest revision the reader `member` delivers for the name: the
 // resource id prefilled with the caller's, the revision with -1 at each
-// call; the reader's other outputs are not used. One argument array serves
-// every row, and the dates, which are discarded, are taken as automation
-// dates rather than as texts.
-int highest_revision(DISPID member, bool design, const char* name, int32_t resourceId,
+// call. The reader's other outputs (`outputs` of them) are not used and are
+// passed as omitted, so the control neither reads nor converts them; one
+// argument array serves every row.
+int highest_revision(DISPID member, int outputs, const char* name, int32_t resourceId,
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
   *highest = 0;
@@ -38,27 +38,13 @@ int highest_revision(DISPID member, bool design, const char* name, int32_t resou
     if (query.status() != 0) return query.status();
     int32_t resource = resourceId;
     int32_t revision = -1;
-    double numbers[7] = {};
-    int16_t small = 0;
-    int32_t whole = 0;
-    double last = 0;
-    double dates[2] = {};
-    doc::OutText texts[3];
     Args args;
     query.add_key(args);
     args.out_i4(&resource).out_i4(&revision);
-    if (design) {
-      for (double& n : numbers) args.out_r8(&n);
-      args.out_i2(&small).out_r8(&last).out_date(&dates[0]).out_date(&dates[1]);
-    } else {
-      args.out_r8(&numbers[0]).out_r8(&numbers[1]).out_i2(&small).out_i4(&whole);
-      args.out_date(&dates[0]).out_date(&dates[1]);
-      for (doc::OutText& t : texts) args.out_text(t.slot());
-    }
+    for (int k = 0; k < outputs; ++k) args.omitted();
     const int status = doc::read_rows([&] {
       resource = resourceId;
       revision = -1;
-      for (doc::OutText& t : texts) t.clear();  // the previous row's
       const int s = query.call(member, args);
       if (doc::delivered(s) && revision > *highest) *highest = revision;
       return s;
@@ -66,6 +52,10 @@ int highest_revision(DISPID member, bool design, const char* name, int32_t resou
     return doc::reader_result(status);
   });
 }
+
+// The outputs of a revision reader after the key and its two values.
+constexpr int kDesignRevisionOutputs = mc::GetDesignRevision.max_args - 3;
+constexpr int kLayoutRevisionOutputs = mc::GetLayoutRevision.max_args - 3;
 
 // A delete of one revision, or of every revision (-1).
 int delete_document(CVorbinCADdb& control, DISPID member, const char* name, int32_t resourceId,
@@ -123,11 +113,11 @@ bool design_texts_terminated(const DesignDBEnt& d) {
 }  // namespace
 
 int DB_GetHighestDesignRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetDesignRevision.id, true, name, resourceId, highestRev);
+  return highest_revision(mc::GetDesignRevision.id, kDesignRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_GetHighestLayoutRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetLayoutRevision.id, false, name, resourceId, highestRev);
+  return highest_revision(mc::GetLayoutRevision.id, kLayoutRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* layout) {
