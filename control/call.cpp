@@ -239,10 +239,6 @@ bool by_reference(const Call& call, uint32_t i) {
   return i < call.count() && (call.arg(i).vt & VT_BYREF) != 0 && call.arg(i).byref != nullptr;
 }
 
-bool omitted(const Call& call, uint32_t i) {
-  return i < call.count() && call.arg(i).vt == VT_ERROR && call.arg(i).scode == DISP_E_PARAMNOTFOUND;
-}
-
 void result_i2(Call& call, int16_t value) {
   VARIANT v;
   VariantInit(&v);

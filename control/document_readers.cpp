@@ -294,7 +294,12 @@ HRESULT read_named(Object& self, Call& call) {
   }
   QueryBook::Query* query = book_of(self).find(key);
   if (query == nullptr) return answer_status(call, unknown_key(key));
-  const uint64_t left_out = row_protocol::omitted_slots(call, reader.slots);
+  ResultSet& set = query->result;
+  // Which outputs the call omits matters to a fresh select, and to a set
+  // selected without some columns; a set with every column serves any call.
+  const bool continues = set.open && set.reader == reader.id;
+  const uint64_t left_out =
+      continues && set.left_out == 0 ? 0 : row_protocol::omitted_slots(call, reader.slots);
   const auto load = [&reader, query](const std::array<int32_t, 3>& keys, uint64_t mask) {
     return [&reader, query, &keys, mask](store::Connection& c) {
       return select_rows(
@@ -310,8 +315,7 @@ HRESULT read_named(Object& self, Call& call) {
           mask);
     };
   };
-  ResultSet& set = query->result;
-  if (set.open && set.reader == reader.id && (set.left_out & ~left_out) != 0) {
+  if (continues && (set.left_out & ~left_out) != 0) {
     // This call wants a value the rows were selected without: the rows are
     // selected again with it, by the same key values, from the same row on.
     const uint64_t wider = set.left_out & left_out;
