@@ -118,6 +118,9 @@ void Driver::invoke(DISPID id, uint16_t flags, Args& args, VARIANT* result) {
 }
 
 int32_t value_as_i4(const VARIANT& v, DISPID id) {
+  // The kinds a status comes in need no conversion.
+  if (v.vt == VT_I2) return v.iVal;
+  if (v.vt == VT_I4) return v.lVal;
   VARIANT out;
   VariantInit(&out);
   HRESULT hr = VariantChangeType(&out, &v, 0, VT_I4);
