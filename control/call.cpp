@@ -116,6 +116,16 @@ HRESULT arg_i2(const Call& call, uint32_t i, int16_t* out) {
 
 HRESULT arg_i4(const Call& call, uint32_t i, int32_t* out) {
   if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  // The kind most calls pass needs no conversion.
+  const VARIANT& a = call.arg(i);
+  if (a.vt == VT_I4) {
+    *out = a.lVal;
+    return S_OK;
+  }
+  if (a.vt == (VT_BYREF | VT_I4) && a.plVal != nullptr) {
+    *out = *a.plVal;
+    return S_OK;
+  }
   VARIANT v;
   const HRESULT hr = coerce(call.arg(i), VT_I4, &v);
   if (FAILED(hr)) return hr == DISP_E_OVERFLOW ? hr : DISP_E_TYPEMISMATCH;

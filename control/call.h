@@ -43,6 +43,11 @@ HRESULT out_date(const Call& call, uint32_t i, double automation_date, const std
 HRESULT out_bytes(const Call& call, uint32_t i, const std::vector<uint8_t>& bytes);
 // Whether argument i is passed by reference (a value the member may write back).
 bool by_reference(const Call& call, uint32_t i);
+// Whether argument i is passed as omitted (VT_ERROR holding
+// DISP_E_PARAMNOTFOUND), the automation form of an optional argument left out.
+inline bool omitted(const Call& call, uint32_t i) {
+  return i < call.count() && call.arg(i).vt == VT_ERROR && call.arg(i).scode == DISP_E_PARAMNOTFOUND;
+}
 // Results (ignored when the caller passed no result variant).
 void result_i2(Call& call, int16_t value);
 void result_i4(Call& call, int32_t value);

@@ -9,6 +9,7 @@
 // stands for any value. Names are compared by their case fold. Rows come in
 // the order of the key values, then of the list's own order (field id,
 // position, include number).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,46 @@ const Scope& placement_scope() {
   return s;
 }
 
+// The expressions of a select list, split at its top-level commas.
+std::vector<std::string> split_columns(const std::string& list) {
+  std::vector<std::string> out;
+  std::string current;
+  int depth = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const char c = list[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c == ',' && depth == 0) {
+      out.push_back(current);
+      current.clear();
+      while (i + 1 < list.size() && list[i + 1] == ' ') ++i;
+      continue;
+    }
+    current += c;
+  }
+  out.push_back(current);
+  return out;
+}
+
 struct NamedReader {
   DISPID id;
   int key_count;
-  std::string sql;
-  std::vector<Slot> slots;  // the key values (written back), then the outputs
+  std::vector<Slot> slots;           // the key values (written back), then the outputs
+  std::vector<std::string> columns;  // the column of each slot
+  std::string tail;                  // from, condition and order
+  std::string sql;                   // the select of every column
+
+  // The select with the column of each slot in `left_out` (bit per slot)
+  // read as NULL: a caller that omits outputs spares the store reading
+  // them (a select of the key columns alone is served by the key index).
+  std::string select(uint64_t left_out) const {
+    std::string out = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (i > 0) out += ", ";
+      out += (left_out >> i & 1) != 0 ? "NULL" : columns[i];
+    }
+    return out + tail;
+  }
 };
 
 // A reader of `scope` delivering `columns` as `outs`, from `joins` (added
@@ -75,16 +111,19 @@ struct NamedReader {
 NamedReader named(const MemberDesc& member, const Scope& scope, const std::string& columns,
                   const std::vector<Out>& outs, const std::string& joins = "",
                   const std::string& order = "") {
-  NamedReader r{member.id,
-                scope.key_count,
-                "SELECT " + scope.key_columns + ", " + columns + scope.from + joins + scope.where +
-                    " ORDER BY " + scope.key_columns + order,
-                {}};
+  NamedReader r{member.id, scope.key_count, {}, split_columns(scope.key_columns + ", " + columns),
+                scope.from + joins + scope.where + " ORDER BY " + scope.key_columns + order, ""};
   for (int k = 0; k < scope.key_count; ++k) {
     r.slots.push_back(Slot{static_cast<uint32_t>(1 + k), Out::I4, true});
   }
   uint32_t arg = static_cast<uint32_t>(1 + scope.key_count);
   for (Out kind : outs) r.slots.push_back(Slot{arg++, kind, false});
+  if (r.columns.size() != r.slots.size()) {
+    throw std::logic_error("reader " + std::to_string(member.id) + " has " +
+                           std::to_string(r.columns.size()) + " columns for " +
+                           std::to_string(r.slots.size()) + " values");
+  }
+  r.sql = r.select(0);
   return r;
 }
 
@@ -162,29 +201,40 @@ const NamedReader& named_reader(DISPID id) {
   throw std::logic_error("no reader for dispatch id " + std::to_string(id));
 }
 
-// The rows of `sql` after `bind`, each value read as its slot delivers it.
+// The rows of `sql` after `bind`, each value read as its slot delivers it;
+// the values of the slots in `left_out` are not read.
 template <class Bind>
 std::vector<Row> select_rows(store::Connection& connection, const std::string& sql,
-                             const std::vector<Slot>& slots, Bind&& bind) {
+                             const std::vector<Slot>& slots, Bind&& bind,
+                             uint64_t left_out = 0) {
   store::StatementLease read = connection.prepare(sql);
   bind(*read);
+  // A row ends with its last value read: the slots left out after it have
+  // no value at all (deliver() writes only the values a row has).
+  std::size_t width = slots.size();
+  while (width > 0 && (left_out >> (width - 1) & 1) != 0) --width;
   std::vector<Row> rows;
   while (read->step()) {
-    Row row;
-    row.reserve(slots.size());
-    for (std::size_t c = 0; c < slots.size(); ++c) {
-      row.push_back(row_protocol::column_value(*read, static_cast<int>(c), slots[c].kind));
+    Row& row = rows.emplace_back();
+    row.reserve(width);
+    for (std::size_t c = 0; c < width; ++c) {
+      if ((left_out >> c & 1) != 0) {
+        row.emplace_back();
+      } else {
+        row.push_back(row_protocol::column_value(*read, static_cast<int>(c), slots[c].kind));
+      }
     }
-    rows.push_back(std::move(row));
   }
   return rows;
 }
 
 // Fills `set` for `reader` by `load` (on the default connection) unless it
-// is open for that reader already, then delivers its next row.
+// is open for that reader already, then delivers its next row. A fresh set
+// keeps `left_out` and `keys`, what `load` selected it by.
 template <class Load>
 HRESULT deliver_from(Object& self, Call& call, ResultSet& set, const std::vector<Slot>& slots,
-                     Load&& load) {
+                     Load&& load, uint64_t left_out = 0,
+                     const std::array<int32_t, 3>& keys = {}) {
   const DISPID reader = call.member->id;
   if (!set.open || set.reader != reader) {
     set.close();
@@ -196,6 +246,8 @@ HRESULT deliver_from(Object& self, Call& call, ResultSet& set, const std::vector
     if (s != status::kOk) return answer_status(call, s);
     fresh.open = true;
     fresh.reader = reader;
+    fresh.left_out = left_out;
+    fresh.keys = keys;
     set = std::move(fresh);
   }
   HRESULT hr = S_OK;
@@ -234,7 +286,7 @@ HRESULT read_named(Object& self, Call& call) {
   const NamedReader& reader = named_reader(call.member->id);
   std::string key;
   if (HRESULT hr = arg_text(call, 0, &key); FAILED(hr)) return hr;
-  int32_t values[3] = {0, 0, 0};
+  std::array<int32_t, 3> values{};
   for (int k = 0; k < reader.key_count; ++k) {
     if (HRESULT hr = arg_i4(call, static_cast<uint32_t>(1 + k), &values[k]); FAILED(hr)) {
       return hr;
@@ -242,16 +294,41 @@ HRESULT read_named(Object& self, Call& call) {
   }
   QueryBook::Query* query = book_of(self).find(key);
   if (query == nullptr) return answer_status(call, unknown_key(key));
-  return deliver_from(self, call, query->result, reader.slots, [&](store::Connection& c) {
-    return select_rows(c, reader.sql, reader.slots, [&](store::Statement& s) {
-      int at = 1;
-      s.bind_text(at++, fold_case(query->name));
-      for (int k = 0; k < reader.key_count; ++k) {
-        s.bind_int(at++, values[k]);
-        s.bind_int(at++, values[k]);
-      }
+  ResultSet& set = query->result;
+  // Which outputs the call omits matters to a fresh select, and to a set
+  // selected without some columns; a set with every column serves any call.
+  const bool continues = set.open && set.reader == reader.id;
+  const uint64_t left_out =
+      continues && set.left_out == 0 ? 0 : row_protocol::omitted_slots(call, reader.slots);
+  const auto load = [&reader, query](const std::array<int32_t, 3>& keys, uint64_t mask) {
+    return [&reader, query, &keys, mask](store::Connection& c) {
+      return select_rows(
+          c, mask == 0 ? reader.sql : reader.select(mask), reader.slots,
+          [&](store::Statement& s) {
+            int at = 1;
+            s.bind_text(at++, fold_case(query->name));
+            for (int k = 0; k < reader.key_count; ++k) {
+              s.bind_int(at++, keys[k]);
+              s.bind_int(at++, keys[k]);
+            }
+          },
+          mask);
+    };
+  };
+  if (continues && (set.left_out & ~left_out) != 0) {
+    // This call wants a value the rows were selected without: the rows are
+    // selected again with it, by the same key values, from the same row on.
+    const uint64_t wider = set.left_out & left_out;
+    std::vector<Row> rows;
+    const int16_t s = on_default(self, [&](store::Connection& c) -> int16_t {
+      rows = load(set.keys, wider)(c);
+      return status::kOk;
     });
-  });
+    if (s != status::kOk) return answer_status(call, s);
+    set.rows = std::move(rows);
+    set.left_out = wider;
+  }
+  return deliver_from(self, call, set, reader.slots, load(values, left_out), left_out, values);
 }
 
 // GetStyle(key by reference, description out): with the empty key, every

@@ -20,7 +20,7 @@ namespace mc = contract::main_control;
 // One argument of a main-control call: a value given, or a by-reference
 // out argument (RefI4 is prefilled with `number`, RefText with `text`).
 struct Arg {
-  enum Kind { Text, I2, I4, R8, RefI4, RefText, OutI2, OutI4, OutR8, OutText, OutVariant } kind;
+  enum Kind { Text, I2, I4, R8, RefI4, RefText, OutI2, OutI4, OutR8, OutText, OutVariant, Omitted } kind;
   std::string text;
   double number = 0;
 };
@@ -35,6 +35,8 @@ inline Arg out_i4() { return Arg{Arg::OutI4, "", 0}; }
 inline Arg out_r8() { return Arg{Arg::OutR8, "", 0}; }
 inline Arg out_text() { return Arg{Arg::OutText, "", 0}; }
 inline Arg out_variant() { return Arg{Arg::OutVariant, "", 0}; }
+// An optional argument left out (VT_ERROR holding DISP_E_PARAMNOTFOUND).
+inline Arg omitted() { return Arg{Arg::Omitted, "", 0}; }
 // `n` out arguments of one kind.
 inline std::vector<Arg> outs(std::size_t n, Arg (*kind)()) { return std::vector<Arg>(n, kind()); }
 
@@ -99,6 +101,10 @@ inline Got call(const Obj& main, DISPID id, const std::vector<Arg>& args) {
       case Arg::OutVariant:
         v[k].vt = VT_BYREF | VT_VARIANT;
         v[k].pvarVal = &inner[k];
+        break;
+      case Arg::Omitted:
+        v[k].vt = VT_ERROR;
+        v[k].scode = DISP_E_PARAMNOTFOUND;
         break;
     }
   }

@@ -157,7 +157,20 @@ TEST_P(RowProtocolTest, APlannedFaultOfAReaderAnswersItsStatusAndText) {
 
 ZURAV_INSTANTIATE_STORES(RowProtocolTest);
 
-class DocumentReadersTest : public DocumentTest {};
+class DocumentReadersTest : public DocumentTest {
+ protected:
+  // Three revisions of "Box" in resource 1, revision r with length 254 + r
+  // and a revision date on revision 1 only.
+  void add_box_revisions() {
+    for (int32_t revision : {0, 1, 2}) {
+      DesignRow d{"Box"};
+      d.revision = revision;
+      d.length = 254 + revision;
+      if (revision == 1) d.revision_date = day("2009-3-7");
+      add_design(d);
+    }
+  }
+};
 
 TEST_P(DocumentReadersTest, DesignRevisionsOfANameWithAnyRevisionOrOne) {
   for (int32_t revision : {3, 0, 1}) {
@@ -188,6 +201,46 @@ TEST_P(DocumentReadersTest, DesignRevisionsOfANameWithAnyRevisionOrOne) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].status, row_status::kLast);
   EXPECT_DOUBLE_EQ(rows[0].numbers[3], 255);
+}
+
+TEST_P(DocumentReadersTest, WithOutputsOmittedTheOthersComeAsStored) {
+  add_box_revisions();
+  // The first size and the revision date wanted, every other output left out.
+  const std::vector<Arg> outs_wanted = std::vector<Arg>{out_r8()} + outs(8, omitted) +
+                                       std::vector<Arg>{out_text(), omitted()};
+  const std::vector<Got> rows =
+      read_all(mc::GetDesignRevision.id, "box", {ref_i4(1), ref_i4(-1)}, outs_wanted);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int32_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(rows[r].i(2), r);
+    EXPECT_DOUBLE_EQ(rows[r].numbers[3], 254 + r);
+    EXPECT_EQ(rows[r].texts[12], r == 1 ? "2009-3-7" : "");
+  }
+  EXPECT_EQ(rows[2].status, row_status::kLast);
+}
+
+TEST_P(DocumentReadersTest, ACallWantingAnOutputTheFirstOmittedGoesOnFromTheNextRow) {
+  add_box_revisions();
+  const std::string key = open_query("Box");
+  const std::vector<Arg> keys{ref_i4(1), ref_i4(-1)};
+  const std::vector<Arg> sizes =
+      outs(7, out_r8) + std::vector<Arg>{out_i2(), out_r8()} + outs(2, out_text);
+  const Got first = call(main_, mc::GetDesignRevision.id,
+                         std::vector<Arg>{txt(key)} + keys + outs(11, omitted));
+  EXPECT_EQ(first.status, row_status::kMore);
+  EXPECT_EQ(first.i(2), 0);
+  // The rows are selected again with every column, from the second row on,
+  // by the key values of the first call (not these).
+  const Got second =
+      call(main_, mc::GetDesignRevision.id,
+           std::vector<Arg>{txt(key)} + std::vector<Arg>{ref_i4(7), ref_i4(7)} + sizes);
+  EXPECT_EQ(second.status, row_status::kMore);
+  EXPECT_EQ(second.i(2), 1);
+  EXPECT_DOUBLE_EQ(second.numbers[3], 255);
+  EXPECT_EQ(second.texts[12], "2009-3-7");
+  const Got third = call(main_, mc::GetDesignRevision.id, std::vector<Arg>{txt(key)} + keys + sizes);
+  EXPECT_EQ(third.status, row_status::kLast);
+  EXPECT_DOUBLE_EQ(third.numbers[3], 256);
 }
 
 TEST_P(DocumentReadersTest, DesignListsComeInTheirOrder) {

@@ -79,6 +79,7 @@ namespace {
 
 HRESULT write(const Call& call, const Slot& slot, const Value& v) {
   if (slot.write_back && !by_reference(call, slot.arg)) return S_OK;
+  if (omitted(call, slot.arg)) return S_OK;
   switch (slot.kind) {
     case Out::I2:
       return out_i2(call, slot.arg, static_cast<int16_t>(v.number));
@@ -98,6 +99,14 @@ HRESULT write(const Call& call, const Slot& slot, const Value& v) {
 }
 
 }  // namespace
+
+uint64_t omitted_slots(const Call& call, const std::vector<Slot>& slots) {
+  uint64_t mask = 0;
+  for (std::size_t i = 0; i < slots.size() && i < 64; ++i) {
+    if (omitted(call, slots[i].arg)) mask |= uint64_t{1} << i;
+  }
+  return mask;
+}
 
 int16_t deliver(Call& call, ResultSet& result, const std::vector<Slot>& slots, HRESULT* hr) {
   *hr = S_OK;

@@ -17,11 +17,16 @@
 //   kMostQueries keys are known: opening one more forgets the least
 //   recently used. A key that was never issued, or was forgotten, is
 //   status 4.
+// - An output passed as omitted (call.h) receives nothing. A reader whose
+//   first call omits outputs leaves their columns out of its select; a later
+//   call that wants one of them selects the rows again with it, and goes on
+//   from the same row.
 // - Readers that take no key (the machines of a kind, all styles with the
 //   empty key) keep one implicit result set each.
 // - EndQuery closes the result set last used, keyed or implicit.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -69,6 +74,8 @@ struct ResultSet {
   DISPID reader = -1;
   std::vector<Row> rows;
   std::size_t next = 0;
+  uint64_t left_out = 0;       // the slots (bit per slot) whose columns were not selected
+  std::array<int32_t, 3> keys{};  // the key values the rows were selected by
   void close() { *this = ResultSet{}; }
 };
 
@@ -100,6 +107,9 @@ class QueryBook {
 
 // The query book of a main-control object.
 QueryBook& book_of(Object& main_control);
+
+// The slots (bit per slot) whose arguments the call passes as omitted.
+uint64_t omitted_slots(const Call& call, const std::vector<Slot>& slots);
 
 // Delivers the next row of an open result set into the call's arguments by
 // `slots`: status 1 or 2 (closing the set after its last row), or 3 for an

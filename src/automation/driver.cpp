@@ -69,6 +69,7 @@ Args& Args::variant(const VARIANT& v) {
 Args& Args::out_i2(int16_t* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_I2; a.piVal = where; return *this; }
 Args& Args::out_i4(int32_t* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_I4; a.plVal = where; return *this; }
 Args& Args::out_r8(double* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_R8; a.pdblVal = where; return *this; }
+Args& Args::omitted() { VARIANT& a = add(); a.vt = VT_ERROR; a.scode = DISP_E_PARAMNOTFOUND; return *this; }
 Args& Args::out_bool(VARIANT_BOOL* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_BOOL; a.pboolVal = where; return *this; }
 Args& Args::out_text(BSTR* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_BSTR; a.pbstrVal = where; return *this; }
 Args& Args::out_variant(VARIANT* where) { VARIANT& a = add(); a.vt = VT_BYREF | VT_VARIANT; a.pvarVal = where; return *this; }
@@ -117,6 +118,9 @@ void Driver::invoke(DISPID id, uint16_t flags, Args& args, VARIANT* result) {
 }
 
 int32_t value_as_i4(const VARIANT& v, DISPID id) {
+  // The kinds a status comes in need no conversion.
+  if (v.vt == VT_I2) return v.iVal;
+  if (v.vt == VT_I4) return v.lVal;
   VARIANT out;
   VariantInit(&out);
   HRESULT hr = VariantChangeType(&out, &v, 0, VT_I4);

@@ -83,6 +83,7 @@ class Args {
   Args& out_i2(int16_t* where);
   Args& out_i4(int32_t* where);
   Args& out_r8(double* where);
+  Args& omitted();                 // an optional argument left out (VT_ERROR, DISP_E_PARAMNOTFOUND)
   Args& out_bool(VARIANT_BOOL* where);
   Args& out_text(BSTR* where);     // the caller frees *where
   Args& out_variant(VARIANT* where);

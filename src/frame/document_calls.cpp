@@ -1,5 +1,8 @@
 #include "frame/document_calls.h"
 
+#include <algorithm>
+#include <string_view>
+
 
 #include "util/automation_date.h"
 #include "frame/module.h"
@@ -23,6 +26,16 @@ std::string OutText::text() const {
 }
 
 void OutText::copy_to(char* field, std::size_t capacity) const {
+  // An ASCII text is the same in every code page: a short one is copied
+  // through a buffer on the stack, without a conversion or an allocation.
+  const std::u16string_view wide(value_ == nullptr ? u"" : value_, SysStringLen(value_));
+  char narrow[512];
+  if (wide.size() <= sizeof narrow &&
+      std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c < 0x80; })) {
+    std::copy(wide.begin(), wide.end(), narrow);
+    text::trimmed_copy(field, capacity, std::string_view(narrow, wide.size()));
+    return;
+  }
   text::trimmed_copy(field, capacity, automation::from_bstr(value_));
 }
 
@@ -45,6 +58,17 @@ Query::~Query() {
 void Query::add_key(automation::Args& args) {
   passed_ = key_;
   args.out_text(&passed_);
+}
+
+int Query::call(DISPID id, automation::Args& args) {
+  try {
+    const int status = control_.call_status(id, args);
+    release_key_copy();
+    return status;
+  } catch (...) {
+    release_key_copy();
+    throw;
+  }
 }
 
 void Query::release_key_copy() {

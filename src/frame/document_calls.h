@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,9 +69,13 @@ class OutText {
   ~OutText() { SysFreeString(value_); }
   // The slot for an out argument; what it held is freed first.
   BSTR* slot() {
+    clear();
+    return &value_;
+  }
+  // Frees the text held.
+  void clear() {
     SysFreeString(value_);
     value_ = nullptr;
-    return &value_;
   }
   BSTR get() const { return value_; }
   // The text in the code page, trimmed of surrounding white space.
@@ -101,20 +107,18 @@ class Query {
     automation::Args args;
     add_key(args);
     fill(args);
-    try {
-      const int status = control_.call_status(id, args);
-      release_key_copy();
-      return status;
-    } catch (...) {
-      release_key_copy();
-      throw;
-    }
+    return call(id, args);
   }
+  // Starts the arguments of a reader: the key by reference.
+  void add_key(automation::Args& args);
+  // Calls the reader `id` with `args` (begun by add_key); answers its
+  // status. The same arguments serve the reader's next row: the key is
+  // passed afresh at each call.
+  int call(DISPID id, automation::Args& args);
   // EndQuery: the caller wants no further rows.
   void end();
 
  private:
-  void add_key(automation::Args& args);
   // Frees what the control left in the key's place.
   void release_key_copy();
 
@@ -186,14 +190,19 @@ int read_document_list(CVorbinCADdb& control, const char* name, const std::vecto
   ListAppender<Rec> out(list, make);
   Query query(control, name);
   if (query.status() != 0) return query.status();
+  // One argument array serves every row: before each call the key values
+  // are prefilled again and the row's outputs made anew in the same place.
+  std::vector<int32_t> k = keys;
+  std::optional<Row> row(std::in_place);
+  automation::Args args;
+  query.add_key(args);
+  for (int32_t& v : k) args.out_i4(&v);
+  row->add(args);
   const int status = read_rows([&] {
-    std::vector<int32_t> k = keys;
-    Row row;
-    const int s = query.read(member, [&](automation::Args& args) {
-      for (int32_t& v : k) args.out_i4(&v);
-      row.add(args);
-    });
-    if (delivered(s)) row.store(*out.append());
+    std::copy(keys.begin(), keys.end(), k.begin());
+    row.emplace();
+    const int s = query.call(member, args);
+    if (delivered(s)) row->store(*out.append());
     return s;
   });
   return reader_result(status);

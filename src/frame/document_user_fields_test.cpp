@@ -153,6 +153,19 @@ TEST_P(UserFieldValues, UnreadableDefinitionsLeaveValuesUnconverted) {
 
 // Stored 1 and 2, new 2 and 3. Which member writes which field shows when
 // one of the members fails on every call (its failures are not reported).
+TEST_P(UserFieldValues, DeliveredTextsComeBackTrimmedAndInTheCodePage) {
+  // Fields without a definition: the texts are not converted.
+  const std::string longest(255, 'x');
+  store_layout();
+  write_layout_values({{20, "  padded\t"}, {21, "Gr\u00f6\u00dfe \u00e9t\u00e9"},
+                       {22, longest.c_str()}, {23, " "}},
+                      0);
+  EXPECT_EQ(stored_layout_values(), (Contents{{20, "padded"},
+                                              {21, "Gr\u00f6\u00dfe \u00e9t\u00e9"},
+                                              {22, longest},
+                                              {23, ""}}));
+}
+
 TEST_P(UserFieldValues, MergeDeletesUpdatesAndAddsAsEachFieldNeeds) {
   struct Case {
     const char* name;

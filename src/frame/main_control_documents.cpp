@@ -26,39 +26,36 @@ namespace {
 
 // The highest revision the reader `member` delivers for the name: the
 // resource id prefilled with the caller's, the revision with -1 at each
-// call; the reader's other outputs are not used.
-int highest_revision(DISPID member, bool design, const char* name, int32_t resourceId,
+// call. The reader's other outputs (`outputs` of them) are not used and are
+// passed as omitted, so the control neither reads nor converts them; one
+// argument array serves every row.
+int highest_revision(DISPID member, int outputs, const char* name, int32_t resourceId,
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
   *highest = 0;
   return doc::with_control([&](CVorbinCADdb& control) {
     doc::Query query(control, name);
     if (query.status() != 0) return query.status();
+    int32_t resource = resourceId;
+    int32_t revision = -1;
+    Args args;
+    query.add_key(args);
+    args.out_i4(&resource).out_i4(&revision);
+    for (int k = 0; k < outputs; ++k) args.omitted();
     const int status = doc::read_rows([&] {
-      int32_t resource = resourceId;
-      int32_t revision = -1;
-      double numbers[7] = {};
-      int16_t small = 0;
-      int32_t whole = 0;
-      double last = 0;
-      doc::OutText texts[5];
-      const int s = query.read(member, [&](Args& args) {
-        args.out_i4(&resource).out_i4(&revision);
-        if (design) {
-          for (double& n : numbers) args.out_r8(&n);
-          args.out_i2(&small).out_r8(&last);
-          args.out_text(texts[0].slot()).out_text(texts[1].slot());
-        } else {
-          args.out_r8(&numbers[0]).out_r8(&numbers[1]).out_i2(&small).out_i4(&whole);
-          for (doc::OutText& t : texts) args.out_text(t.slot());
-        }
-      });
+      resource = resourceId;
+      revision = -1;
+      const int s = query.call(member, args);
       if (doc::delivered(s) && revision > *highest) *highest = revision;
       return s;
     });
     return doc::reader_result(status);
   });
 }
+
+// The outputs of a revision reader after the key and its two values.
+constexpr int kDesignRevisionOutputs = mc::GetDesignRevision.max_args - 3;
+constexpr int kLayoutRevisionOutputs = mc::GetLayoutRevision.max_args - 3;
 
 // A delete of one revision, or of every revision (-1).
 int delete_document(CVorbinCADdb& control, DISPID member, const char* name, int32_t resourceId,
@@ -116,11 +113,11 @@ bool design_texts_terminated(const DesignDBEnt& d) {
 }  // namespace
 
 int DB_GetHighestDesignRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetDesignRevision.id, true, name, resourceId, highestRev);
+  return highest_revision(mc::GetDesignRevision.id, kDesignRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_GetHighestLayoutRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetLayoutRevision.id, false, name, resourceId, highestRev);
+  return highest_revision(mc::GetLayoutRevision.id, kLayoutRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* layout) {
