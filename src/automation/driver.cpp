@@ -204,4 +204,20 @@ void Driver::put_text(DISPID id, const char* v) { Args a; a.text(v); invoke(id, 
 void Driver::put_object(DISPID id, IDispatch* v) { Args a; a.object(v); invoke(id, DISPATCH_PROPERTYPUT, a, nullptr); }
 void Driver::put_value(DISPID id, const VARIANT& v) { Args a; a.variant(v); invoke(id, DISPATCH_PROPERTYPUT, a, nullptr); }
 
+VARIANT borrowed_bytes(SAFEARRAY& descriptor, const unsigned char* bytes, uint32_t count) {
+  descriptor = SAFEARRAY{};
+  descriptor.cDims = 1;
+  descriptor.fFeatures = FADF_FIXEDSIZE | FADF_HAVEVARTYPE;
+  descriptor.cbElements = 1;
+  descriptor.vt = VT_UI1;
+  descriptor.pvData = const_cast<unsigned char*>(bytes);
+  descriptor.rgsabound[0].cElements = count;
+  descriptor.rgsabound[0].lLbound = 0;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_UI1;
+  v.parray = &descriptor;
+  return v;
+}
+
 }  // namespace zurav::automation

@@ -146,4 +146,10 @@ int32_t value_as_i4(const VARIANT& v, DISPID id);
 double value_as_r8(const VARIANT& v, DISPID id);
 std::string value_as_text(const VARIANT& v, DISPID id);
 
+// A variant holding a one-dimensional byte array (lower bound 0) over
+// `count` bytes the caller keeps: `descriptor` is filled and must outlive
+// the variant, and nothing copies or frees the bytes. The variant is never
+// cleared or destroyed.
+VARIANT borrowed_bytes(SAFEARRAY& descriptor, const unsigned char* bytes, uint32_t count);
+
 }  // namespace zurav::automation

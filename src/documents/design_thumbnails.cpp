@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "automation/driver.h"
 #include "contract/classes/design.h"
 #include "contract/classes/design_elements.h"
 #include "documents/design_object.h"
@@ -81,20 +82,11 @@ void DB_SaveDesignThumbnail(IDispatch* connection, const char* name, int32_t res
     frame::throw_error(documents::kDesignEntity, frame::CODE_AUX_FAILED, "SafeArrayCreate", "");
   }
   // The caller's bytes in a byte array of their count, not copied: the
-  // array lives on this frame only and is never destroyed (the element keeps
-  // a copy of what it is given).
-  SAFEARRAY wrap{};
-  wrap.cDims = 1;
-  wrap.fFeatures = FADF_FIXEDSIZE | FADF_HAVEVARTYPE;
-  wrap.cbElements = 1;
-  wrap.vt = VT_UI1;
-  wrap.pvData = const_cast<unsigned char*>(bytes);
-  wrap.rgsabound[0].cElements = static_cast<uint32_t>(count);
-  wrap.rgsabound[0].lLbound = 0;
-  VARIANT data;
-  VariantInit(&data);
-  data.vt = VT_ARRAY | VT_UI1;
-  data.parray = &wrap;
+  // array lives on this frame only (the element keeps a copy of what it is
+  // given).
+  SAFEARRAY wrap;
+  const VARIANT data =
+      zurav::automation::borrowed_bytes(wrap, bytes, static_cast<uint32_t>(count));
 
   IDispatch* made = nullptr;
   if (FAILED(zurav::automation::create_object(th::kClass.clsid, &made)) || made == nullptr) {

@@ -9,6 +9,7 @@
 #include "documents/design_fields.h"
 #include "documents/design_filler.h"
 #include "documents/design_object.h"
+#include "documents/list_support.h"
 #include "frame/entity.h"
 #include "zurav/designs.h"
 #include "zurav/frame.h"
@@ -119,14 +120,7 @@ int32_t DB_GetAllDesigns(unsigned char metric, SAFEARRAY* filter, DesignDBEnt** 
   *head = nullptr;
   frame::Operation op(kDesignClass);
   frame::begin(op);
-  if (filter != nullptr) {
-    // The variant refers to the caller's array; the array stays the caller's.
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ARRAY | VT_DISPATCH;
-    v.parray = filter;
-    op.object().put_value(ds::Filter.id, v);
-  }
+  if (filter != nullptr) documents::put_filter(op.object(), ds::Filter.id, filter);
   if (op.execute_checked(frame::ACTION_SELECT, kDesignExecute) == frame::STATUS_NO_ROW) return 0;
   const int32_t count = op.object().get_i4(ds::Count.id);
   std::vector<DesignDBEnt*> rows;
@@ -136,8 +130,7 @@ int32_t DB_GetAllDesigns(unsigned char metric, SAFEARRAY* filter, DesignDBEnt** 
     op.release();
     guard.commit();
   }
-  for (std::size_t i = 1; i < rows.size(); ++i) rows[i - 1]->next = rows[i];
-  *head = rows.empty() ? nullptr : rows.front();
+  *head = documents::link(rows);
   return count;
 }
 

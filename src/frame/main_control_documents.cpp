@@ -305,18 +305,9 @@ int DB_SaveEmbDesignThumbnail(const char* layoutName, int32_t layoutResourceId,
   return doc::with_control([&](CVorbinCADdb& control) {
     // An array descriptor over the caller's bytes, passed by reference so
     // that nothing copies or frees them.
-    SAFEARRAY array{};
-    array.cDims = 1;
-    array.fFeatures = FADF_FIXEDSIZE | FADF_HAVEVARTYPE;
-    array.cbElements = 1;
-    array.vt = VT_UI1;
-    array.pvData = bytes;
-    array.rgsabound[0].cElements = static_cast<uint32_t>(byteCount);
-    array.rgsabound[0].lLbound = 0;
-    VARIANT picture;
-    VariantInit(&picture);
-    picture.vt = VT_ARRAY | VT_UI1;
-    picture.parray = &array;
+    SAFEARRAY array;
+    VARIANT picture =
+        zurav::automation::borrowed_bytes(array, bytes, static_cast<uint32_t>(byteCount));
     Args args;
     placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(-1).i2(value).out_variant(&picture);
