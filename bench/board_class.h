@@ -11,9 +11,9 @@
 #include <string>
 
 #include "contract/member.h"
-#include "control/class_def.h"
-#include "control/object.h"
-#include "control/site.h"
+#include "control/objects/class_def.h"
+#include "control/objects/object.h"
+#include "control/site/site.h"
 #include "frame/entity.h"
 #include "raw_sqlite.h"
 

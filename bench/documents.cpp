@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "control/search_filter.h"
-#include "control/search_plan.h"
+#include "control/search/search_filter.h"
+#include "control/search/search_plan.h"
 #include "control/store/store.h"
 #include "ratio_reporter.h"
 #include "raw_sqlite.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/site_fixture.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/zurav.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "contract/classes.h"
-#include "control/control_test_support.h"
+#include "control/testing/control_test_support.h"
 #include "settings/location.h"
-#include "control/site.h"
+#include "control/site/site.h"
 #include "control/store/pg_connection.h"
 #include "control/store/store.h"
 #include "support/site_fixture.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/zurav.h"
 
 namespace zurav::control::test {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/site_fixture.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/zurav.h"
 
 namespace {

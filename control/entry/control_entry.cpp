@@ -7,8 +7,8 @@
 #include <exception>
 #include <string>
 
-#include "registration.h"
-#include "site.h"
+#include "objects/registration.h"
+#include "site/site.h"
 
 extern "C" __attribute__((visibility("default"))) int zurav_control_register() {
   return zurav::control::register_classes() ? 0 : 1;

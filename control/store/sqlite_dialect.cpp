@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "fold.h"
+#include "text/fold.h"
 
 namespace zurav::store::sqlite {
 

@@ -15,7 +15,7 @@
 #include "catalogue/caches.h"
 #include "catalogue/sequences.h"
 #include "contract/classes.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "frame/entity_conformance.h"
 #include "frame/expect_throws.h"
 #include "support/site_fixture.h"

@@ -13,7 +13,7 @@
 #include "cache/cache.h"
 #include "config/caches.h"
 #include "contract/classes/login.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "frame/expect_throws.h"
 #include "support/site_fixture.h"
 #include "zurav/cache.h"

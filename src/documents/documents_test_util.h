@@ -12,7 +12,7 @@
 
 #include "config/config_test_util.h"
 #include "control/store/store.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "frame/expect_throws.h"
 #include "support/site_fixture.h"
 #include "zurav/designs.h"

@@ -18,7 +18,7 @@
 #include "contract/classes/design.h"
 #include "contract/classes/design_elements.h"
 #include "config/caches.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "frame/operation.h"
 #include "frame/picture.h"
 #include "support/site_fixture.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "contract/classes/login.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "frame/entity.h"
 #include "support/site_fixture.h"
 #include "zurav/error.h"

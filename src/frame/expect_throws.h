@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/error.h"
 
 namespace zurav::frame::test {

@@ -15,7 +15,7 @@
 #include "contract/classes/company.h"
 #include "frame/operation.h"
 #include "support/site_fixture.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/zurav.h"
 
 namespace zurav::frame::test {

@@ -19,7 +19,7 @@
 #include "contract/classes.h"
 #include "parties/sequences.h"
 #include "support/site_fixture.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "zurav/error.h"
 #include "zurav/parties.h"
 

@@ -10,7 +10,7 @@
 
 #include "automation/driver.h"
 #include "contract/classes/search_condition.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 #include "projects/search_filter.h"
 #include "zurav/automation.h"
 #include "zurav/search.h"

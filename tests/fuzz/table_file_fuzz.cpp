@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "classes.h"
-#include "table_file.h"
+#include "objects/classes.h"
+#include "catalogue/table_file.h"
 
 using namespace zurav::control;
 

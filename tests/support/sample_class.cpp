@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "control/class_def.h"
-#include "control/object.h"
-#include "control/site.h"
+#include "control/objects/class_def.h"
+#include "control/objects/object.h"
+#include "control/site/site.h"
 
 namespace zurav::testing::sample {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "settings/settings.h"
 #include "support/scratch_database.h"
-#include "control/testing.h"
+#include "control/testing/testing.h"
 
 namespace zurav::testing {
 namespace {

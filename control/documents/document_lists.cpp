@@ -1,0 +1,348 @@
+// The main control's writers of documents' attached lists: the user-field
+// values of layouts and placed designs, the styles (characteristics) of the
+// site and of placed designs, and the print items of placed designs.
+//
+// A layout is named by (name, resource id, revision), a placed design by
+// those of its layout and its include number; names are compared by their
+// case fold. A write to a layout or placement that is not stored is status
+// 11. Each write runs in one store transaction.
+#include <optional>
+#include <string>
+
+#include "contract/classes/design.h"
+#include "contract/classes/design_elements.h"
+#include "contract/classes/hier_style.h"
+#include "contract/classes/main_control.h"
+#include "text/fold.h"
+#include "documents/layout_rows.h"
+#include "documents/main_control_documents.h"
+#include "site/main_control_support.h"
+#include "store/transaction_guard.h"
+#include "objects/tree_keys.h"
+#include "util/strings.h"
+
+namespace zurav::control {
+namespace {
+
+namespace m = contract::main_control;
+
+constexpr int kNameCapacity = contract::design::Name.capacity;
+constexpr int kValueCapacity = contract::design_user_field::Value.capacity;
+constexpr int kStyleCodeCapacity = contract::design_style::Code.capacity;
+constexpr int kPrintItemNameCapacity = contract::design_print_item::PrintItemName.capacity;
+
+// The key of a layout, or of a placed design (with its include number).
+struct LayoutKey {
+  bool placement = false;
+  layouts::PlacementKey key;
+
+  std::string describe() const {
+    return placement ? layouts::describe(key) : layouts::describe(key.layout);
+  }
+  // The arguments after the key.
+  uint32_t next_arg() const { return placement ? 4 : 3; }
+};
+
+bool read_key(MemberArgs& args, bool placement, LayoutKey* key) {
+  key->placement = placement;
+  layouts::LayoutKey& layout = key->key.layout;
+  if (!args.text(0, "the layout name", kNameCapacity, &layout.name) ||
+      !args.i4(1, &layout.resource_id) || !args.i4(2, &layout.revision) ||
+      (placement && !args.i4(3, &key->key.include_num))) {
+    return false;
+  }
+  const std::string problem =
+      placement ? layouts::key_problem(key->key) : layouts::key_problem(layout);
+  return problem.empty() || args.refuse(problem);
+}
+
+// The id of the stored layout or placement of `key`, 0 when there is none.
+int64_t find_id(store::Connection& c, const LayoutKey& key) {
+  const std::optional<int64_t> id =
+      key.placement ? layouts::find_placement(c, key.key) : layouts::find_layout(c, key.key.layout);
+  return id.value_or(0);
+}
+
+// Runs `work(connection, id)` for the stored layout or placement of `key`
+// in one transaction, and answers its status (11 when it is not stored).
+template <class Work>
+HRESULT write_to(Object& self, Call& call, const LayoutKey& key, Work&& work) {
+  return answer_status(call, on_default(self, [&](store::Connection& c) -> int16_t {
+                         int16_t s = status::kOk;
+                         store::atomically(c, [&] {
+                           const int64_t id = find_id(c, key);
+                           s = id == 0 ? main_failure(status::kNoRow,
+                                                      "no " + key.describe() + " is stored")
+                                       : work(c, id);
+                         });
+                         return s;
+                       }));
+}
+
+// The user-field value of a layout or placement: its table and owner column.
+struct ValueTable {
+  const char* update;
+  const char* insert;
+  const char* remove;
+};
+const ValueTable kLayoutValues{
+    "UPDATE zv_layout_user_field SET value = ? WHERE layout_id = ? AND field_id = ?",
+    "INSERT INTO zv_layout_user_field (value, layout_id, field_id) VALUES (?, ?, ?)",
+    "DELETE FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?"};
+const ValueTable kPlacementValues{
+    "UPDATE zv_layout_design_user_field SET value = ? WHERE placement_id = ? AND field_id = ?",
+    "INSERT INTO zv_layout_design_user_field (value, placement_id, field_id) VALUES (?, ?, ?)",
+    nullptr};
+
+// Writes `value` of field `field` of `owner` by `sql` (update or insert):
+// whether a row was written.
+bool write_value(store::Connection& c, const char* sql, const std::string& value, int64_t owner,
+                 int32_t field) {
+  store::StatementLease write = c.prepare(sql);
+  write->bind_text(1, value);
+  write->bind_int(2, owner);
+  write->bind_int(3, field);
+  write->step();
+  return write->rows_changed() > 0;
+}
+
+bool layout_value_stored(store::Connection& c, int64_t layout, int32_t field) {
+  store::StatementLease find =
+      c.prepare("SELECT 1 FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?");
+  find->bind_int(1, layout);
+  find->bind_int(2, field);
+  return find->step();
+}
+
+enum class ValueChange { Add, Set, Delete, Upsert };
+
+// AddLayoutUserField, SetLayoutUserField, DeleteLayoutUserField (name,
+// resource id, revision, field id, value) and SetEmbDesignUserField (the
+// four placement values, field id, value).
+HRESULT change_value(Object& self, Call& call, bool placement, ValueChange change) {
+  MemberArgs args(call);
+  LayoutKey key;
+  int32_t field = 0;
+  std::string value;
+  if (!read_key(args, placement, &key) || !args.i4(key.next_arg(), &field)) return args.finish();
+  // DeleteLayoutUserField is given the empty text as the value; it is not used.
+  if (change != ValueChange::Delete &&
+      !args.text(key.next_arg() + 1, "the value", kValueCapacity, &value)) {
+    return args.finish();
+  }
+  const ValueTable& table = placement ? kPlacementValues : kLayoutValues;
+  const std::string field_text = "user field " + std::to_string(field) + " of " + key.describe();
+  return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
+    switch (change) {
+      case ValueChange::Add:
+        if (layout_value_stored(c, id, field)) {
+          return main_failure(status::kStoreFailure, error_code::kConstraint,
+                              field_text +
+                                  " has a value already; change it with "
+                                  "SetLayoutUserField");
+        }
+        write_value(c, table.insert, value, id, field);
+        return status::kOk;
+      case ValueChange::Set:
+        if (write_value(c, table.update, value, id, field)) return status::kOk;
+        return main_failure(status::kNoRow, field_text + " has no value to change");
+      case ValueChange::Upsert:
+        if (!write_value(c, table.update, value, id, field)) {
+          write_value(c, table.insert, value, id, field);
+        }
+        return status::kOk;
+      case ValueChange::Delete: {
+        store::StatementLease remove = c.prepare(table.remove);
+        remove->bind_int(1, id);
+        remove->bind_int(2, field);
+        remove->step();
+        if (remove->rows_changed() > 0) return status::kOk;
+        return main_failure(status::kNoRow, field_text + " has no value to delete");
+      }
+    }
+    return status::kOk;
+  });
+}
+
+HRESULT add_layout_user_field(Object& self, Call& call) {
+  return change_value(self, call, false, ValueChange::Add);
+}
+HRESULT set_layout_user_field(Object& self, Call& call) {
+  return change_value(self, call, false, ValueChange::Set);
+}
+HRESULT delete_layout_user_field(Object& self, Call& call) {
+  return change_value(self, call, false, ValueChange::Delete);
+}
+HRESULT set_emb_design_user_field(Object& self, Call& call) {
+  return change_value(self, call, true, ValueChange::Upsert);
+}
+
+// A style code: not empty and without blanks around it (a key is stored as
+// the library reads it back).
+bool read_code(MemberArgs& args, uint32_t i, int capacity, std::string* code) {
+  if (!args.text(i, "the style code", capacity, code)) return false;
+  if (code->empty()) return args.refuse("the style code must not be empty");
+  if (util::trim_blanks(*code).size() != code->size()) {
+    return args.refuse("the style code \"" + *code + "\" must not begin or end with a blank");
+  }
+  return true;
+}
+
+// AddStyle(code, description): adds a characteristic at the root of the
+// tree. A code stored already (compared by case fold, anywhere in the tree)
+// is left as it is: status 0, nothing added.
+HRESULT add_style(Object& self, Call& call) {
+  namespace h = contract::hier_style;
+  MemberArgs args(call);
+  std::string code, description;
+  if (!read_code(args, 0, h::Code.capacity, &code) ||
+      !args.text(1, "the style description", h::Description.capacity, &description)) {
+    return args.finish();
+  }
+  return answer_status(
+      call, on_default(self, [&](store::Connection& c) -> int16_t {
+        int16_t s = status::kOk;
+        store::atomically(c, [&] {
+          const std::string folded = fold_case(code);
+          {
+            store::StatementLease codes = c.prepare("SELECT code FROM zv_characteristic");
+            while (codes->step()) {
+              if (fold_case(codes->column_text_view(0)) == folded) return;
+            }
+          }
+          std::string key;
+          s = tree::child_key(self, c, "zv_characteristic_id", "",
+                              static_cast<std::size_t>(h::Key.capacity) - 1, "characteristic tree",
+                              &key);
+          if (s != status::kOk) {
+            s = main_failure(s, self.error_text());
+            return;
+          }
+          store::StatementLease add = c.prepare(
+              "INSERT INTO zv_characteristic (node_key, parent_key, node_level, code, description) "
+              "VALUES (?, '', 0, ?, ?)");
+          add->bind_text(1, key);
+          add->bind_text(2, code);
+          add->bind_text(3, description);
+          add->step();
+        });
+        return s;
+      }));
+}
+
+// The position after the last one of a placed design's list in `table`.
+int64_t next_position(store::Connection& c, const char* table, int64_t placement) {
+  store::StatementLease last =
+      c.prepare(std::string("SELECT MAX(position) FROM ") + table + " WHERE placement_id = ?");
+  last->bind_int(1, placement);
+  return last->step() && !last->column_is_null(0) ? last->column_int(0) + 1 : 0;
+}
+
+// SetEmbDesignStyle(the four placement values, code): adds the style to the
+// placed design's list; a code it holds already (by case fold) is not added
+// twice.
+HRESULT set_emb_design_style(Object& self, Call& call) {
+  MemberArgs args(call);
+  LayoutKey key;
+  std::string code;
+  if (!read_key(args, true, &key) || !read_code(args, 4, kStyleCodeCapacity, &code)) {
+    return args.finish();
+  }
+  return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
+    const std::string folded = fold_case(code);
+    {
+      store::StatementLease held = c.prepare(
+          "SELECT 1 FROM zv_layout_design_style WHERE placement_id = ? AND code_folded = ?");
+      held->bind_int(1, id);
+      held->bind_text(2, folded);
+      if (held->step()) return status::kOk;
+    }
+    const int64_t position = next_position(c, "zv_layout_design_style", id);
+    store::StatementLease add = c.prepare(
+        "INSERT INTO zv_layout_design_style (placement_id, position, code, code_folded) "
+        "VALUES (?, ?, ?, ?)");
+    add->bind_int(1, id);
+    add->bind_int(2, position);
+    add->bind_text(3, code);
+    add->bind_text(4, folded);
+    add->step();
+    return status::kOk;
+  });
+}
+
+// SetEmbDesignPrintItem(the four placement values, print item id, name):
+// adds the print item to the placed design (number up 1, both layout values
+// 0), or renames the one it holds with that id.
+HRESULT set_emb_design_print_item(Object& self, Call& call) {
+  MemberArgs args(call);
+  LayoutKey key;
+  int32_t item = 0;
+  std::string name;
+  if (!read_key(args, true, &key) || !args.i4(4, &item) ||
+      !args.text(5, "the print item name", kPrintItemNameCapacity, &name)) {
+    return args.finish();
+  }
+  return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
+    store::StatementLease rename = c.prepare(
+        "UPDATE zv_layout_design_print_item SET name = ? WHERE placement_id = ? AND "
+        "print_item_id = ?");
+    rename->bind_text(1, name);
+    rename->bind_int(2, id);
+    rename->bind_int(3, item);
+    rename->step();
+    if (rename->rows_changed() > 0) return status::kOk;
+    const int64_t position = next_position(c, "zv_layout_design_print_item", id);
+    store::StatementLease add = c.prepare(
+        "INSERT INTO zv_layout_design_print_item (placement_id, position, print_item_id, name, "
+        "layout_value1, number_up, layout_value2) VALUES (?, ?, ?, ?, 0, 1, 0)");
+    add->bind_int(1, id);
+    add->bind_int(2, position);
+    add->bind_int(3, item);
+    add->bind_text(4, name);
+    add->step();
+    return status::kOk;
+  });
+}
+
+// UpdateLayoutPrintItem(layout name, resource id, revision, include number,
+// print item id, layout value 1, layout value 2): stores the two values of
+// the placed design's print item; 11 when it does not hold that item.
+HRESULT update_layout_print_item(Object& self, Call& call) {
+  MemberArgs args(call);
+  LayoutKey key;
+  int32_t item = 0, value1 = 0, value2 = 0;
+  if (!read_key(args, true, &key) || !args.i4(4, &item) || !args.i4(5, &value1) ||
+      !args.i4(6, &value2)) {
+    return args.finish();
+  }
+  return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
+    store::StatementLease update = c.prepare(
+        "UPDATE zv_layout_design_print_item SET layout_value1 = ?, layout_value2 = ? WHERE "
+        "placement_id = ? AND print_item_id = ?");
+    update->bind_int(1, value1);
+    update->bind_int(2, value2);
+    update->bind_int(3, id);
+    update->bind_int(4, item);
+    update->step();
+    if (update->rows_changed() > 0) return status::kOk;
+    return main_failure(status::kNoRow,
+                        key.describe() + " holds no print item " + std::to_string(item));
+  });
+}
+
+}  // namespace
+
+std::vector<Member> document_list_members() {
+  return {
+      custom(m::AddLayoutUserField, &add_layout_user_field),
+      custom(m::SetLayoutUserField, &set_layout_user_field),
+      custom(m::DeleteLayoutUserField, &delete_layout_user_field),
+      custom(m::SetEmbDesignUserField, &set_emb_design_user_field),
+      custom(m::AddStyle, &add_style),
+      custom(m::SetEmbDesignStyle, &set_emb_design_style),
+      custom(m::SetEmbDesignPrintItem, &set_emb_design_print_item),
+      custom(m::UpdateLayoutPrintItem, &update_layout_print_item),
+  };
+}
+
+}  // namespace zurav::control

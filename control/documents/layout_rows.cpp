@@ -1,0 +1,155 @@
+#include "documents/layout_rows.h"
+
+#include "text/fold.h"
+#include "objects/references.h"
+#include "objects/status.h"
+#include "text/utf.h"
+
+namespace zurav::control::layouts {
+namespace {
+
+// Name capacity of layouts and placed designs (terminator included).
+constexpr int kNameCapacity = 256;
+
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The attached rows of a placement, each table with a placement_id column.
+constexpr const char* kPlacementChildren[] = {
+    "zv_layout_design_user_field", "zv_layout_design_style", "zv_layout_design_print_item",
+    "zv_layout_design_thumbnail"};
+
+// Runs a DELETE of `table` with the id bound, through the fault plan's
+// statement faults (references.h).
+void delete_where(store::Connection& connection, const char* table, const std::string& sql,
+                  int64_t id) {
+  store::StatementLease remove = connection.prepare(sql);
+  remove->bind_int(1, id);
+  step_on(*remove, table);
+}
+
+}  // namespace
+
+std::string describe(const LayoutKey& key) {
+  return "layout \"" + key.name + "\" (resource " + std::to_string(key.resource_id) +
+         ", revision " + std::to_string(key.revision) + ")";
+}
+
+std::string describe(const PlacementKey& key) {
+  return "design placed as number " + std::to_string(key.include_num) + " in " +
+         describe(key.layout);
+}
+
+std::string text_problem(const char* what, std::string_view text, int capacity) {
+  if (text.find('\0') != std::string_view::npos) {
+    return std::string(what) + " holds a NUL character, which cannot be stored";
+  }
+  if (capacity > 0) {
+    const std::size_t most = static_cast<std::size_t>(capacity) - 1;
+    const std::size_t length = utf8_length(text);
+    if (length > most) {
+      return std::string(what) + " is longer than " + std::to_string(most) + " characters (" +
+             std::to_string(length) + ")";
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// A document's name and revision: `what` is "layout" or "design".
+std::string document_key_problem(const char* what, std::string_view name, int32_t revision) {
+  const std::string noun = std::string("the ") + what + " name";
+  if (name.empty()) return noun + " is empty";
+  if (is_blank(name.front()) || is_blank(name.back())) {
+    return noun + " must not begin or end with a blank";
+  }
+  std::string problem = text_problem(noun.c_str(), name, kNameCapacity);
+  if (!problem.empty()) return problem;
+  if (revision < 0 || revision > 32767) {
+    return std::string("the ") + what + " revision " + std::to_string(revision) +
+           " is outside 0 to 32767";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string key_problem(const LayoutKey& key) {
+  return document_key_problem("layout", key.name, key.revision);
+}
+
+std::string design_key_problem(std::string_view name, int32_t revision) {
+  return document_key_problem("design", name, revision);
+}
+
+std::string key_problem(const PlacementKey& key) {
+  std::string problem = key_problem(key.layout);
+  if (!problem.empty()) return problem;
+  if (key.include_num < 0 || key.include_num > 32767) {
+    return "the inclusion number " + std::to_string(key.include_num) + " is outside 0 to 32767";
+  }
+  return {};
+}
+
+std::optional<int64_t> find_layout(store::Connection& connection, const LayoutKey& key) {
+  store::StatementLease find = connection.prepare(
+      "SELECT id FROM zv_layout WHERE name_folded = ? AND resource_id = ? AND revision = ?");
+  find->bind_text(1, fold_case(key.name));
+  find->bind_int(2, key.resource_id);
+  find->bind_int(3, key.revision);
+  if (!find->step()) return std::nullopt;
+  return find->column_int(0);
+}
+
+std::vector<int64_t> find_revisions(store::Connection& connection, std::string_view name,
+                                    int32_t resource_id) {
+  store::StatementLease find = connection.prepare(
+      "SELECT id FROM zv_layout WHERE name_folded = ? AND resource_id = ? ORDER BY revision");
+  find->bind_text(1, fold_case(name));
+  find->bind_int(2, resource_id);
+  std::vector<int64_t> ids;
+  while (find->step()) ids.push_back(find->column_int(0));
+  return ids;
+}
+
+std::optional<int64_t> find_placement(store::Connection& connection, const PlacementKey& key) {
+  store::StatementLease find = connection.prepare(
+      "SELECT d.id FROM zv_layout_design d JOIN zv_layout l ON l.id = d.layout_id "
+      "WHERE l.name_folded = ? AND l.resource_id = ? AND l.revision = ? AND d.include_num = ?");
+  find->bind_text(1, fold_case(key.layout.name));
+  find->bind_int(2, key.layout.resource_id);
+  find->bind_int(3, key.layout.revision);
+  find->bind_int(4, key.include_num);
+  if (!find->step()) return std::nullopt;
+  return find->column_int(0);
+}
+
+void delete_placements(store::Connection& connection, int64_t layout_id) {
+  for (const char* table : kPlacementChildren) {
+    delete_where(connection, table,
+                 std::string("DELETE FROM ") + table +
+                     " WHERE placement_id IN (SELECT id FROM zv_layout_design WHERE layout_id = ?)",
+                 layout_id);
+  }
+  delete_where(connection, "zv_layout_design", "DELETE FROM zv_layout_design WHERE layout_id = ?",
+               layout_id);
+}
+
+void delete_layout(store::Connection& connection, int64_t layout_id) {
+  delete_placements(connection, layout_id);
+  delete_where(connection, "zv_layout_user_field",
+               "DELETE FROM zv_layout_user_field WHERE layout_id = ?", layout_id);
+  delete_where(connection, "zv_layout", "DELETE FROM zv_layout WHERE id = ?", layout_id);
+}
+
+void bind_nullable(store::Statement& statement, int index, int32_t value) {
+  if (value == kNullValue) {
+    statement.bind_null(index);
+  } else {
+    statement.bind_int(index, value);
+  }
+}
+
+}  // namespace zurav::control::layouts

@@ -1,0 +1,505 @@
+// The main control's writers of layouts and of the designs placed in them.
+//
+// A layout revision is created by SetLayoutInfo2 (which changes the header
+// of one that exists); SetLayoutInfo1 and SetLayoutParties change a stored
+// layout only. So the library's write with the order flag set (parties,
+// then Info1) changes a stored layout and is refused for a new one, and the
+// one without it (Info2, then parties) creates or changes it. A placement is
+// created or changed by SetEmbDesign; SetEmbDesignInfo, SetEmbDesignSizes
+// and SaveEmbDesignThumbnail change a stored placement only. A write that
+// names a layout or placement that is not stored is status 11.
+//
+// Every member runs on the main control's default connection (as
+// GetSWFeature does): 0 success, 4 bad input, 5 store failure, 11 no such
+// layout or placement; GetError says what failed.
+#include <cstring>
+#include <optional>
+
+#include "objects/classes.h"
+#include "contract/classes/design.h"
+#include "contract/classes/layout.h"
+#include "contract/classes/main_control.h"
+#include "text/date_text.h"
+#include "text/fold.h"
+#include "documents/layout_rows.h"
+#include "objects/object.h"
+#include "objects/status.h"
+#include "store/transaction_guard.h"
+
+namespace zurav::control {
+namespace {
+
+namespace m = contract::main_control;
+namespace ly = contract::layout;
+namespace dz = contract::design;
+using layouts::LayoutKey;
+using layouts::PlacementKey;
+
+// Reads the arguments of one call in order. The first argument that is not
+// of its kind sets `hr` (the automation failure of the call); a text or
+// date that cannot be stored sets `problem` (status 4).
+class Args {
+ public:
+  explicit Args(const Call& call) : call_(call) {}
+
+  std::string text(const char* what, int capacity) {
+    std::string value;
+    take(arg_text(call_, at_++, &value));
+    note(layouts::text_problem(what, value, capacity));
+    return value;
+  }
+  int32_t i4() {
+    int32_t value = 0;
+    take(arg_i4(call_, at_++, &value));
+    return value;
+  }
+  int16_t i2() {
+    int16_t value = 0;
+    take(arg_i2(call_, at_++, &value));
+    return value;
+  }
+  double r8() {
+    VARIANT v;
+    take(coerce(arg(), VT_R8, &v));
+    return SUCCEEDED(hr_) ? v.dblVal : 0.0;
+  }
+  // An automation date, or a date text "Y-M-D" (empty: no date, 0.0).
+  double date(const char* what) {
+    const VARIANT& a = arg();
+    const VARIANT& inner = a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr ? *a.pvarVal : a;
+    if ((inner.vt & VT_TYPEMASK) != VT_BSTR) {
+      VARIANT v;
+      take(coerce(inner, VT_DATE, &v));
+      return SUCCEEDED(hr_) ? v.date : 0.0;
+    }
+    std::string value;
+    take(arg_text(call_, at_ - 1, &value));
+    double day = 0.0;
+    if (SUCCEEDED(hr_) && !automation_date_from_text(value, &day)) {
+      note(std::string(what) + " \"" + value + "\" is not a date year-month-day (\"2009-3-7\")");
+    }
+    return day;
+  }
+  LayoutKey layout_key() {
+    LayoutKey key;
+    key.name = text("the layout name", 0);
+    key.resource_id = i4();
+    key.revision = i4();
+    return key;
+  }
+  PlacementKey placement_key() {
+    PlacementKey key;
+    key.layout = layout_key();
+    key.include_num = i4();
+    return key;
+  }
+  // Refuses the key (status 4) when it cannot name a stored row.
+  template <class Key>
+  void check(const Key& key) {
+    note(layouts::key_problem(key));
+  }
+  void note(std::string problem) {
+    if (problem_.empty()) problem_ = std::move(problem);
+  }
+
+  HRESULT hr() const { return hr_; }
+  const std::string& problem() const { return problem_; }
+
+ private:
+  const VARIANT& arg() {
+    static const VARIANT kEmpty{};
+    const uint32_t i = at_++;
+    if (i >= call_.count()) {
+      take(DISP_E_BADPARAMCOUNT);
+      return kEmpty;
+    }
+    return call_.arg(i);
+  }
+  void take(HRESULT hr) {
+    if (SUCCEEDED(hr_) && FAILED(hr)) hr_ = hr;
+  }
+
+  const Call& call_;
+  uint32_t at_ = 0;
+  HRESULT hr_ = S_OK;
+  std::string problem_;
+};
+
+int16_t failed(int16_t status, const std::string& text) {
+  Site::instance().set_error(error_code::kFailure, text);
+  return status;
+}
+
+// Answers the call: an argument of the wrong kind fails the call, a value
+// that cannot be stored is status 4, otherwise `work` runs on the default
+// connection inside one store transaction and answers the status (store
+// failures are status 5 and the last error).
+template <class Work>
+HRESULT run(Object& self, Call& call, const Args& args, Work&& work) {
+  if (FAILED(args.hr())) return args.hr();
+  if (!args.problem().empty()) {
+    result_i2(call, failed(status::kFailure, args.problem()));
+    return S_OK;
+  }
+  result_i2(call, self.answer([&](store::Connection*& used) -> int16_t {
+    used = &Site::instance().connection();
+    int16_t s = status::kOk;
+    store::atomically(*used, [&] { s = work(*used); });
+    return s;
+  }));
+  return S_OK;
+}
+
+int16_t no_layout(const LayoutKey& key) {
+  return failed(status::kNoRow, "no " + layouts::describe(key) + " is stored");
+}
+int16_t no_placement(const PlacementKey& key) {
+  return failed(status::kNoRow, "no " + layouts::describe(key) + " is stored");
+}
+
+// Runs `sql` with the values bound by `bind` from parameter 1 and the row
+// id last.
+template <class Bind>
+void update_row(store::Connection& connection, const char* sql, int64_t id, Bind&& bind) {
+  store::StatementLease update = connection.prepare(sql);
+  const int next = bind(*update);
+  update->bind_int(next, id);
+  update->step();
+}
+
+// SetLayoutParties(name, resource id, revision, the eight party values,
+// printing press id, die cutter id, step-and-repeat id).
+HRESULT set_layout_parties(Object& self, Call& call) {
+  Args args(call);
+  const LayoutKey key = args.layout_key();
+  int32_t values[11];
+  for (int32_t& v : values) v = args.i4();
+  args.check(key);
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    const std::optional<int64_t> id = layouts::find_layout(c, key);
+    if (!id) return no_layout(key);
+    update_row(c,
+               "UPDATE zv_layout SET owner_pub_id = ?, owner_id = ?, customer_pub_id = ?, "
+               "customer_id = ?, designer_pub_id = ?, designer_id = ?, salesperson_pub_id = ?, "
+               "salesperson_id = ?, print_press_id = ?, die_cutter_id = ?, step_repeat_id = ? "
+               "WHERE id = ?",
+               *id, [&](store::Statement& s) {
+                 for (int i = 0; i < 11; ++i) layouts::bind_nullable(s, i + 1, values[i]);
+                 return 12;
+               });
+    return status::kOk;
+  });
+}
+
+// The header of SetLayoutInfo1 and SetLayoutInfo2, after the key.
+struct LayoutInfo {
+  double sheet_width, sheet_length;
+  int16_t grain_direction;
+  int32_t run_length;
+  double revision_date, save_date;
+  std::string description, author, revision_description;
+};
+
+LayoutInfo read_layout_info(Args& args) {
+  LayoutInfo info;
+  info.sheet_width = args.r8();
+  info.sheet_length = args.r8();
+  info.grain_direction = args.i2();
+  info.run_length = args.i4();
+  info.revision_date = args.date("the revision date");
+  info.save_date = args.date("the save date");
+  info.description = args.text("Description", ly::Description.capacity);
+  info.author = args.text("Author", ly::Author.capacity);
+  info.revision_description = args.text("RevisionDescription", ly::RevisionDescription.capacity);
+  return info;
+}
+
+int bind_layout_info(store::Statement& s, const LayoutInfo& info) {
+  s.bind_double(1, info.sheet_width);
+  s.bind_double(2, info.sheet_length);
+  s.bind_int(3, info.grain_direction);
+  layouts::bind_nullable(s, 4, info.run_length);
+  s.bind_double(5, info.revision_date);
+  s.bind_double(6, info.save_date);
+  s.bind_text(7, info.description);
+  s.bind_text(8, info.author);
+  s.bind_text(9, info.revision_description);
+  return 10;
+}
+
+constexpr const char* kUpdateLayoutInfo =
+    "UPDATE zv_layout SET sheet_width = ?, sheet_length = ?, grain_direction = ?, "
+    "run_length = ?, revision_date = ?, save_date = ?, description = ?, author = ?, "
+    "revision_description = ? WHERE id = ?";
+
+// SetLayoutInfo1 (`create` false: the layout must be stored) and
+// SetLayoutInfo2 (`create` true: a new layout revision is stored with the
+// name as given).
+HRESULT set_layout_info(Object& self, Call& call, bool create) {
+  Args args(call);
+  const LayoutKey key = args.layout_key();
+  const LayoutInfo info = read_layout_info(args);
+  args.check(key);
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    std::optional<int64_t> id = layouts::find_layout(c, key);
+    if (!id && !create) return no_layout(key);
+    if (!id) {
+      id = c.next_sequence_value("zv_layout_id");
+      store::StatementLease add = c.prepare(
+          "INSERT INTO zv_layout (id, name, name_folded, resource_id, revision) "
+          "VALUES (?, ?, ?, ?, ?)");
+      add->bind_int(1, *id);
+      add->bind_text(2, key.name);
+      add->bind_text(3, fold_case(key.name));
+      add->bind_int(4, key.resource_id);
+      add->bind_int(5, key.revision);
+      add->step();
+    }
+    update_row(c, kUpdateLayoutInfo, *id,
+               [&](store::Statement& s) { return bind_layout_info(s, info); });
+    return status::kOk;
+  });
+}
+
+HRESULT set_layout_info1(Object& self, Call& call) { return set_layout_info(self, call, false); }
+HRESULT set_layout_info2(Object& self, Call& call) { return set_layout_info(self, call, true); }
+
+// DeleteLayout(name, resource id, revision): one revision, or every
+// revision of the name on the resource when the revision is -1; each with
+// its user-field values and its placements with theirs, all in one
+// transaction. 11 when nothing is stored under the key.
+HRESULT delete_layout(Object& self, Call& call) {
+  Args args(call);
+  const LayoutKey key = args.layout_key();
+  const bool every = key.revision == -1;
+  args.check(every ? LayoutKey{key.name, key.resource_id, 0} : key);
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    std::vector<int64_t> ids;
+    if (every) {
+      ids = layouts::find_revisions(c, key.name, key.resource_id);
+    } else if (const std::optional<int64_t> id = layouts::find_layout(c, key)) {
+      ids.push_back(*id);
+    }
+    if (ids.empty()) {
+      return every ? failed(status::kNoRow, "no revision of layout \"" + key.name +
+                                                "\" (resource " +
+                                                std::to_string(key.resource_id) + ") is stored")
+                   : no_layout(key);
+    }
+    for (int64_t id : ids) layouts::delete_layout(c, id);
+    return status::kOk;
+  });
+}
+
+// DeleteAllLayoutDesigns(name, resource id, revision, int32): removes every
+// design placed in the layout, with their attached rows. The fourth value
+// is passed as 0 and not used.
+HRESULT delete_all_layout_designs(Object& self, Call& call) {
+  Args args(call);
+  const LayoutKey key = args.layout_key();
+  args.i4();
+  args.check(key);
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    const std::optional<int64_t> id = layouts::find_layout(c, key);
+    if (!id) return no_layout(key);
+    layouts::delete_placements(c, *id);
+    return status::kOk;
+  });
+}
+
+// SetEmbDesign(layout name, layout resource id, layout revision, include
+// number, design name, design resource id, design revision, database id,
+// path): places the design in the stored layout, or changes what the
+// placement refers to.
+HRESULT set_emb_design(Object& self, Call& call) {
+  Args args(call);
+  const PlacementKey key = args.placement_key();
+  const std::string design = args.text("the design name", dz::Name.capacity);
+  const int32_t design_resource = args.i4();
+  const int32_t design_revision = args.i4();
+  const int32_t database_id = args.i4();
+  const std::string path = args.text("the path", 0);
+  args.check(key);
+  args.note(layouts::design_key_problem(design, design_revision));
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    const std::optional<int64_t> layout = layouts::find_layout(c, key.layout);
+    if (!layout) return no_layout(key.layout);
+    std::optional<int64_t> id = layouts::find_placement(c, key);
+    if (!id) {
+      id = c.next_sequence_value("zv_layout_design_id");
+      store::StatementLease add = c.prepare(
+          "INSERT INTO zv_layout_design (id, layout_id, include_num) VALUES (?, ?, ?)");
+      add->bind_int(1, *id);
+      add->bind_int(2, *layout);
+      add->bind_int(3, key.include_num);
+      add->step();
+    }
+    update_row(c,
+               "UPDATE zv_layout_design SET design_name = ?, design_name_folded = ?, "
+               "design_resource_id = ?, design_revision = ?, database_id = ?, path = ? "
+               "WHERE id = ?",
+               *id, [&](store::Statement& s) {
+                 s.bind_text(1, design);
+                 s.bind_text(2, fold_case(design));
+                 s.bind_int(3, design_resource);
+                 s.bind_int(4, design_revision);
+                 layouts::bind_nullable(s, 5, database_id);
+                 s.bind_text(6, path);
+                 return 7;
+               });
+    return status::kOk;
+  });
+}
+
+// Runs `change(connection, placement id)` on the stored placement; 11 when
+// it is not stored.
+template <class Change>
+HRESULT change_placement(Object& self, Call& call, const Args& args, const PlacementKey& key,
+                         Change&& change) {
+  return run(self, call, args, [&](store::Connection& c) -> int16_t {
+    const std::optional<int64_t> id = layouts::find_placement(c, key);
+    if (!id) return no_placement(key);
+    change(c, *id);
+    return status::kOk;
+  });
+}
+
+// SetEmbDesignInfo(the four layout values, description, author, the eight
+// party values, board id, short descriptions 1 to 3, revision description).
+HRESULT set_emb_design_info(Object& self, Call& call) {
+  Args args(call);
+  const PlacementKey key = args.placement_key();
+  const std::string description = args.text("Description", dz::Description.capacity);
+  const std::string author = args.text("Author", dz::Author.capacity);
+  int32_t ids[9];
+  for (int32_t& v : ids) v = args.i4();
+  const std::string short1 = args.text("ShortDescription1", dz::ShortDescription1.capacity);
+  const std::string short2 = args.text("ShortDescription2", dz::ShortDescription2.capacity);
+  const std::string short3 = args.text("ShortDescription3", dz::ShortDescription3.capacity);
+  const std::string revision =
+      args.text("RevisionDescription", dz::RevisionDescription.capacity);
+  args.check(key);
+  return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
+    update_row(c,
+               "UPDATE zv_layout_design SET description = ?, author = ?, owner_pub_id = ?, "
+               "owner_id = ?, customer_pub_id = ?, customer_id = ?, designer_pub_id = ?, "
+               "designer_id = ?, salesperson_pub_id = ?, salesperson_id = ?, board_id = ?, "
+               "short_description1 = ?, short_description2 = ?, short_description3 = ?, "
+               "revision_description = ? WHERE id = ?",
+               id, [&](store::Statement& s) {
+                 s.bind_text(1, description);
+                 s.bind_text(2, author);
+                 for (int i = 0; i < 9; ++i) layouts::bind_nullable(s, i + 3, ids[i]);
+                 s.bind_text(12, short1);
+                 s.bind_text(13, short2);
+                 s.bind_text(14, short3);
+                 s.bind_text(15, revision);
+                 return 16;
+               });
+  });
+}
+
+// SetEmbDesignSizes(the four layout values, length, width, depth, blank
+// length, blank height, area, caliper, grain direction (int16), rule length,
+// revision date, save date).
+HRESULT set_emb_design_sizes(Object& self, Call& call) {
+  Args args(call);
+  const PlacementKey key = args.placement_key();
+  double sizes[7];
+  for (double& v : sizes) v = args.r8();
+  const int16_t grain = args.i2();
+  const double rule_length = args.r8();
+  const double revision_date = args.date("the revision date");
+  const double save_date = args.date("the save date");
+  args.check(key);
+  return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
+    update_row(c,
+               "UPDATE zv_layout_design SET length = ?, width = ?, depth = ?, blank_length = ?, "
+               "blank_height = ?, area = ?, caliper = ?, grain_direction = ?, rule_length = ?, "
+               "revision_date = ?, save_date = ? WHERE id = ?",
+               id, [&](store::Statement& s) {
+                 for (int i = 0; i < 7; ++i) s.bind_double(i + 1, sizes[i]);
+                 s.bind_int(8, grain);
+                 s.bind_double(9, rule_length);
+                 s.bind_double(10, revision_date);
+                 s.bind_double(11, save_date);
+                 return 12;
+               });
+  });
+}
+
+// The bytes of a one-dimensional byte array (VT_ARRAY | VT_UI1, by value,
+// by reference or in a VT_VARIANT by reference); VT_EMPTY is no bytes.
+bool byte_array(const VARIANT& value, const uint8_t** data, std::size_t* size) {
+  const VARIANT& v =
+      value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal != nullptr ? *value.pvarVal : value;
+  *data = nullptr;
+  *size = 0;
+  if (v.vt == VT_EMPTY) return true;
+  SAFEARRAY* array = nullptr;
+  if (v.vt == (VT_ARRAY | VT_UI1)) array = v.parray;
+  if (v.vt == (VT_BYREF | VT_ARRAY | VT_UI1) && v.pparray != nullptr) array = *v.pparray;
+  if (array == nullptr || array->cDims != 1 || array->cbElements != 1) return false;
+  *data = static_cast<const uint8_t*>(array->pvData);
+  *size = array->rgsabound[0].cElements;
+  return *size == 0 || *data != nullptr;
+}
+
+// SaveEmbDesignThumbnail(the four layout values, int32 position, int16
+// type, byte array). The position -1 (what the library passes) makes these
+// bytes the placement's one thumbnail, replacing any it had; a position 0 or
+// more stores them at that position, replacing the thumbnail there. The
+// int16 is the thumbnail's type, as IThumbnail.Type answers it. The bytes
+// are stored unchanged; no bytes is a thumbnail of 0 bytes.
+HRESULT save_emb_design_thumbnail(Object& self, Call& call) {
+  Args args(call);
+  const PlacementKey key = args.placement_key();
+  const int32_t position = args.i4();
+  const int16_t type = args.i2();
+  const uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  if (call.count() < 7) return DISP_E_BADPARAMCOUNT;
+  if (SUCCEEDED(args.hr()) && !byte_array(call.arg(6), &bytes, &size)) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  if (position < -1) {
+    args.note("the thumbnail position " + std::to_string(position) + " is not -1 or 0 and above");
+  }
+  args.check(key);
+  return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
+    store::StatementLease clear = c.prepare(
+        position == -1
+            ? "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ?"
+            : "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ? AND position = ?");
+    clear->bind_int(1, id);
+    if (position != -1) clear->bind_int(2, position);
+    clear->step();
+    store::StatementLease add = c.prepare(
+        "INSERT INTO zv_layout_design_thumbnail (placement_id, position, type, data) "
+        "VALUES (?, ?, ?, ?)");
+    add->bind_int(1, id);
+    add->bind_int(2, position == -1 ? 0 : position);
+    add->bind_int(3, type);
+    static const uint8_t kNone = 0;
+    add->bind_blob(4, size == 0 ? &kNone : bytes, size);
+    add->step();
+  });
+}
+
+}  // namespace
+
+std::vector<Member> main_control_layout_members() {
+  return {
+      custom(m::SetLayoutParties, &set_layout_parties),
+      custom(m::SetLayoutInfo1, &set_layout_info1),
+      custom(m::SetLayoutInfo2, &set_layout_info2),
+      custom(m::DeleteLayout, &delete_layout),
+      custom(m::DeleteAllLayoutDesigns, &delete_all_layout_designs),
+      custom(m::SetEmbDesign, &set_emb_design),
+      custom(m::SetEmbDesignInfo, &set_emb_design_info),
+      custom(m::SetEmbDesignSizes, &set_emb_design_sizes),
+      custom(m::SaveEmbDesignThumbnail, &save_emb_design_thumbnail),
+  };
+}
+
+}  // namespace zurav::control
