@@ -4,13 +4,9 @@
 #include "cache/cache.h"
 #include "catalogue/caches.h"
 #include "frame/module.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 
 namespace zurav::catalogue {
-
-void require(const void* p, const char* entity, const char* function, const char* what) {
-  parties::require_record(p, entity, function, what);
-}
 
 namespace {
 

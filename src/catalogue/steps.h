@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/sequences.h"
+#include "frame/arguments.h"
 #include "frame/entity.h"
 #include "frame/list_guard.h"
 #include "zurav/catalogue.h"
@@ -18,7 +19,7 @@
 namespace zurav::catalogue {
 
 // Throws (entity, 204, function, "<what> is null") when `p` is null.
-void require(const void* p, const char* entity, const char* function, const char* what);
+using frame::require;
 
 // Whether the board cache flag is on (entities 6 and 8 share it). The first
 // call installs the list operations the caches fill from, so every operation

@@ -5,14 +5,12 @@
 
 #include <cstdint>
 
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 
 namespace zurav::config {
 
-// Throws (entity, 204, function, "<what> is null") when `p` is null.
-inline void require(const void* p, const char* entity, const char* function, const char* what) {
-  parties::require_record(p, entity, function, what);
-}
+// The null check of every family.
+using frame::require;
 
 // Throws ("UserFields", 204, function, "unknown user field type N (expected
 // 1, 2 or 3)") unless the type is one of designs, layouts, projects.

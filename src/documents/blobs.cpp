@@ -5,7 +5,7 @@
 
 #include "contract/classes/blob.h"
 #include "frame/entity.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "zurav/designs.h"
 
 namespace {
@@ -52,7 +52,7 @@ constexpr frame::Sequence kRow = frame::sequence(kRowSteps);
 constexpr frame::Sequence kDocument = frame::sequence(kDocumentSteps);
 
 void require(const void* p, const char* function, const char* what) {
-  zurav::parties::require_record(p, kEntity, function, what);
+  frame::require(p, kEntity, function, what);
 }
 
 // The error text of an object (ErrorText served as a property or a method).

@@ -7,7 +7,7 @@
 #include "contract/classes/design.h"
 #include "documents/design_fields.h"
 #include "frame/entity.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "text/text.h"
 
 namespace zurav::documents {
@@ -30,7 +30,7 @@ const frame::EntityDesc kDesign{
 const frame::ClassInfo& kDesignClass = kDesign.cls;
 
 void require_design_arg(const void* p, const char* function, const char* what) {
-  parties::require_record(p, kDesignEntity, function, what);
+  frame::require(p, kDesignEntity, function, what);
 }
 
 void require_design_name(const char* name, const char* function) {

@@ -11,7 +11,7 @@
 #include "documents/thumbnail_reader.h"
 #include "frame/list_guard.h"
 #include "frame/object_elements.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "zurav/layouts.h"
 
 namespace {
@@ -47,7 +47,7 @@ struct PlacementKey {
 // refused (204) before any object is made when the name is null, longer
 // than the field or not text of the code page.
 EmbDesignDBEnt placement_values(const PlacementKey& key, const char* function) {
-  zurav::parties::require_record(key.layout_name, kEntity, function, "the layout name");
+  frame::require(key.layout_name, kEntity, function, "the layout name");
   EmbDesignDBEnt values;
   DB_InitEmbDesignEnt(&values);
   const std::size_t length = std::char_traits<char>::length(key.layout_name);
@@ -75,7 +75,7 @@ template <class Rec>
 void read_attached(const PlacementKey& key, DISPID member, const frame::Sequence& steps,
                    void (*make)(Rec**), void (*free_list)(Rec*), Rec** list,
                    const char* element_clsid, const char* function) {
-  zurav::parties::require_record(list, kEntity, function, "the list pointer");
+  frame::require(list, kEntity, function, "the list pointer");
   *list = nullptr;
   const EmbDesignDBEnt values = placement_values(key, function);
   frame::Operation op(documents::kLayoutDesign);
@@ -115,9 +115,9 @@ void DB_GetEmbDesignThumbnail(IDispatch* login, const char* layoutName, int32_t 
                               int32_t layoutRevision, int32_t includeNum, int32_t* count,
                               unsigned char** bytes, int16_t* type) {
   const char* const function = "DB_GetEmbDesignThumbnail";
-  zurav::parties::require_record(count, kEntity, function, "the byte count");
-  zurav::parties::require_record(bytes, kEntity, function, "the byte pointer");
-  zurav::parties::require_record(type, kEntity, function, "the type");
+  frame::require(count, kEntity, function, "the byte count");
+  frame::require(bytes, kEntity, function, "the byte pointer");
+  frame::require(type, kEntity, function, "the type");
   *count = 0;
   *bytes = nullptr;
   const EmbDesignDBEnt values =

@@ -5,7 +5,7 @@
 #include "contract/classes/layout_design.h"
 #include "documents/layout_fields.h"
 #include "frame/list_guard.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "zurav/layouts.h"
 
 namespace {
@@ -20,9 +20,9 @@ const char* const kEntity = "LayoutDesign";
 }  // namespace
 
 void DB_GetEmbDesignEnt(unsigned char metric, EmbDesignDBEnt* embedded, unsigned char* found) {
-  zurav::parties::require_record(found, kEntity, "DB_GetEmbDesignEnt", "the found flag");
+  frame::require(found, kEntity, "DB_GetEmbDesignEnt", "the found flag");
   *found = 0;
-  zurav::parties::require_record(embedded, kEntity, "DB_GetEmbDesignEnt",
+  frame::require(embedded, kEntity, "DB_GetEmbDesignEnt",
                                  "the embedded-design record");
   frame::check_record_texts(kEntity, embedded, documents::kPlacementKey);
   frame::Operation op(kLayoutDesign);

@@ -6,7 +6,7 @@
 #include "contract/classes/layout_design.h"
 #include "documents/layout_fields.h"
 #include "documents/list_support.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "zurav/frame.h"
 #include "zurav/layouts.h"
 
@@ -29,9 +29,9 @@ void new_layout(LayoutDBEnt*& slot) { DB_NewLayoutEnt(&slot); }
 // the key when given): one record per row whose Layout answers an object.
 int32_t search_by_design(unsigned char metric, DesignKeyDBEnt* design, const int16_t* print_item,
                          LayoutDBEnt** list, const char* function) {
-  zurav::parties::require_record(list, kLayoutDesignEntity, function, "the list pointer");
+  frame::require(list, kLayoutDesignEntity, function, "the list pointer");
   *list = nullptr;
-  zurav::parties::require_record(design, kLayoutDesignEntity, function, "the design key");
+  frame::require(design, kLayoutDesignEntity, function, "the design key");
   frame::check_record_texts(kLayoutDesignEntity, design, documents::kPlacedDesignKey);
   frame::Operation op(kLayoutDesign);
   frame::begin(op);
@@ -61,9 +61,9 @@ int32_t search_by_design(unsigned char metric, DesignKeyDBEnt* design, const int
 }  // namespace
 
 void DB_GetLayoutEntity(unsigned char metric, LayoutDBEnt* layout, unsigned char* found) {
-  zurav::parties::require_record(found, kLayoutEntity, "DB_GetLayoutEntity", "the found flag");
+  frame::require(found, kLayoutEntity, "DB_GetLayoutEntity", "the found flag");
   *found = 0;
-  zurav::parties::require_record(layout, kLayoutEntity, "DB_GetLayoutEntity", "the layout record");
+  frame::require(layout, kLayoutEntity, "DB_GetLayoutEntity", "the layout record");
   frame::check_record_texts(kLayoutEntity, layout, kLayout.key);
   const bool read = frame::get_by_key(kLayout, layout, [metric](auto& object, LayoutDBEnt* into) {
     documents::fill_layout(object, into, metric != 0);
@@ -75,7 +75,7 @@ void DB_GetLayoutEntity(unsigned char metric, LayoutDBEnt* layout, unsigned char
 }
 
 int32_t DB_GetAllLayouts(unsigned char metric, SAFEARRAY* filter, LayoutDBEnt** list) {
-  zurav::parties::require_record(list, kLayoutEntity, "DB_GetAllLayouts", "the list pointer");
+  frame::require(list, kLayoutEntity, "DB_GetAllLayouts", "the list pointer");
   *list = nullptr;
   frame::Operation op(kLayout.cls);
   frame::begin(op);

@@ -15,32 +15,32 @@ const char* const kEntity = "Company";
 }  // namespace
 
 unsigned char DB_GetCompany(CompanyDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_GetCompany", "the company record");
+  frame::require(rec, kEntity, "DB_GetCompany", "the company record");
   return frame::get_by_key(kCompany, rec) ? 1 : 0;
 }
 
 void DB_SetCompany(CompanyDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_SetCompany", "the company record");
+  frame::require(rec, kEntity, "DB_SetCompany", "the company record");
   frame::change(kCompany, rec, frame::ACTION_UPDATE);
 }
 
 void DB_DeleteCompany(CompanyDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_DeleteCompany", "the company record");
+  frame::require(rec, kEntity, "DB_DeleteCompany", "the company record");
   frame::change(kCompany, rec, frame::ACTION_DELETE);
 }
 
 void DB_AddNewCompany(CompanyDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_AddNewCompany", "the company record");
+  frame::require(rec, kEntity, "DB_AddNewCompany", "the company record");
   frame::add(kCompany, rec);
 }
 
 unsigned char DB_CompanyHasDependents(CompanyDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_CompanyHasDependents", "the company record");
+  frame::require(rec, kEntity, "DB_CompanyHasDependents", "the company record");
   return frame::has_dependents(kCompany, rec) ? 1 : 0;
 }
 
 void DB_CompanyReplaceCompany(CompanyDBEnt* rec, int newId, int newPubId) {
-  parties::require_record(rec, kEntity, "DB_CompanyReplaceCompany", "the company record");
+  frame::require(rec, kEntity, "DB_CompanyReplaceCompany", "the company record");
   zurav::automation::Args args;
   args.i4(newId).i4(newPubId);
   frame::replace(kCompany, rec, args);

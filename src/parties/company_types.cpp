@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cache/cache.h"
-#include "parties/arguments.h"
+#include "frame/arguments.h"
 #include "parties/company_type_cache.h"
 #include "parties/sequences.h"
 #include "text/text.h"
@@ -30,37 +30,37 @@ std::string_view description_of(const CompanyTypeDBEnt* rec) {
 }  // namespace
 
 unsigned char DB_GetCompanyType(CompanyTypeDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_GetCompanyType", "the company type record");
+  frame::require(rec, kEntity, "DB_GetCompanyType", "the company type record");
   return frame::get_by_key(kCompanyType, rec) ? 1 : 0;
 }
 
 void DB_AddNewCompanyType(const CompanyTypeDBEnt* const rec) {
-  parties::require_record(rec, kEntity, "DB_AddNewCompanyType", "the company type record");
+  frame::require(rec, kEntity, "DB_AddNewCompanyType", "the company type record");
   // A company type is inserted by its code: no key is assigned or read back.
   frame::change(kCompanyType, rec, frame::ACTION_INSERT);
   if (cache_on()) type_cache::add(*rec);
 }
 
 void DB_SetCompanyType(const CompanyTypeDBEnt* const rec) {
-  parties::require_record(rec, kEntity, "DB_SetCompanyType", "the company type record");
+  frame::require(rec, kEntity, "DB_SetCompanyType", "the company type record");
   frame::change(kCompanyType, rec, frame::ACTION_UPDATE);
   if (cache_on()) type_cache::update(*rec);
 }
 
 void DB_DeleteCompanyType(const CompanyTypeDBEnt* const rec) {
-  parties::require_record(rec, kEntity, "DB_DeleteCompanyType", "the company type record");
+  frame::require(rec, kEntity, "DB_DeleteCompanyType", "the company type record");
   frame::change(kCompanyType, rec, frame::ACTION_DELETE);
   if (cache_on()) type_cache::remove(*rec);
 }
 
 bool DB_CompanyTypeHasDependents(CompanyTypeDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_CompanyTypeHasDependents", "the company type record");
+  frame::require(rec, kEntity, "DB_CompanyTypeHasDependents", "the company type record");
   return frame::has_dependents(kCompanyType, rec);
 }
 
 void DB_ReplaceCompanyType(CompanyTypeDBEnt* rec, const char* newCode) {
-  parties::require_record(rec, kEntity, "DB_ReplaceCompanyType", "the company type record");
-  parties::require_record(newCode, kEntity, "DB_ReplaceCompanyType", "the new code");
+  frame::require(rec, kEntity, "DB_ReplaceCompanyType", "the company type record");
+  frame::require(newCode, kEntity, "DB_ReplaceCompanyType", "the new code");
   zurav::automation::Args args;
   args.text(newCode);
   frame::replace(kCompanyType, rec, args);

@@ -37,7 +37,7 @@ void read_person(zurav::automation::Driver& object, PersonDBEnt* rec, ePersonRol
 }  // namespace
 
 unsigned char DB_GetPerson(PersonDBEnt* rec, ePersonRole role, bool withCompany) {
-  parties::require_record(rec, kEntity, "DB_GetPerson", "the person record");
+  frame::require(rec, kEntity, "DB_GetPerson", "the person record");
   parties::require_role(role, kEntity, "DB_GetPerson", "person");
   if (reads_company(role, withCompany)) {
     // The whole designer or salesperson record is read into a copy.
@@ -58,27 +58,27 @@ unsigned char DB_GetPerson(PersonDBEnt* rec, ePersonRole role, bool withCompany)
 }
 
 void DB_SetPerson(PersonDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_SetPerson", "the person record");
+  frame::require(rec, kEntity, "DB_SetPerson", "the person record");
   frame::change(kPerson, rec, frame::ACTION_UPDATE);
 }
 
 void DB_DeletePerson(PersonDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_DeletePerson", "the person record");
+  frame::require(rec, kEntity, "DB_DeletePerson", "the person record");
   frame::change(kPerson, rec, frame::ACTION_DELETE);
 }
 
 void DB_AddNewPerson(PersonDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_AddNewPerson", "the person record");
+  frame::require(rec, kEntity, "DB_AddNewPerson", "the person record");
   frame::add(kPerson, rec);
 }
 
 unsigned char DB_PersonHasDependents(PersonDBEnt* rec) {
-  parties::require_record(rec, kEntity, "DB_PersonHasDependents", "the person record");
+  frame::require(rec, kEntity, "DB_PersonHasDependents", "the person record");
   return frame::has_dependents(kPerson, rec) ? 1 : 0;
 }
 
 void DB_PersonReplacePerson(PersonDBEnt* rec, int newId, int newPubId) {
-  parties::require_record(rec, kEntity, "DB_PersonReplacePerson", "the person record");
+  frame::require(rec, kEntity, "DB_PersonReplacePerson", "the person record");
   zurav::automation::Args args;
   args.i4(newId).i4(newPubId);
   frame::replace(kPerson, rec, args);

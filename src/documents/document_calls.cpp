@@ -1,4 +1,4 @@
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 
 #include <algorithm>
 #include <string_view>

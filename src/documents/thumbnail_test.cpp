@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/document_test_util.h"
+#include "documents/document_test_util.h"
 
 namespace zurav::frame::test {
 namespace {

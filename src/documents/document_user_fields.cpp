@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "contract/classes.h"
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 #include "frame/operation.h"
 #include "text/text.h"
 #include "zurav/config.h"

@@ -20,7 +20,7 @@
 #include "config/caches.h"
 #include "control/testing/testing.h"
 #include "frame/operation.h"
-#include "frame/picture.h"
+#include "documents/picture.h"
 #include "support/site_fixture.h"
 #include "zurav/zurav.h"
 

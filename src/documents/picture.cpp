@@ -1,4 +1,4 @@
-#include "frame/picture.h"
+#include "documents/picture.h"
 
 #include <atomic>
 #include <climits>

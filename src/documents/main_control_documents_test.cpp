@@ -6,7 +6,7 @@
 #include <climits>
 #include <string>
 
-#include "frame/document_test_util.h"
+#include "documents/document_test_util.h"
 #include "frame/module.h"
 
 namespace zurav::frame::test {

@@ -1,7 +1,7 @@
 // The four entity-by-id exports of owners, customers, designers and
 // salespersons: the company and person lookups with every failure turned
 // into the main control exports' status convention.
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 #include "frame/operation.h"
 #include "zurav/document_lists.h"
 

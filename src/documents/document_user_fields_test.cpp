@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "contract/classes.h"
-#include "frame/document_test_util.h"
+#include "documents/document_test_util.h"
 
 namespace zurav::frame::test {
 namespace {

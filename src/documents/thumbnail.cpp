@@ -1,9 +1,9 @@
 // DB_GetDesignThumbnailDBX: the first thumbnail of a design, read with the
 // row protocol and decoded into the library's own picture.
 #include "contract/classes.h"
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 #include "frame/operation.h"
-#include "frame/picture.h"
+#include "documents/picture.h"
 #include "zurav/document_lists.h"
 
 namespace mc = zurav::contract::main_control;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "contract/classes.h"
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 #include "frame/operation.h"
 #include "text/text.h"
 #include "zurav/document_lists.h"

@@ -7,7 +7,7 @@
 #include "config/cache_switch.h"
 #include "config/caches.h"
 #include "contract/classes.h"
-#include "frame/document_calls.h"
+#include "documents/document_calls.h"
 #include "frame/field_copy.h"
 #include "frame/operation.h"
 #include "text/text.h"
