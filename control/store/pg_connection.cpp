@@ -1,10 +1,10 @@
-#include "store/pg_connection.h"
+#include "pg_connection.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "pg_dialect.h"
 #include "settings/location.h"
-#include "store/pg_dialect.h"
 
 namespace zurav::store {
 

@@ -22,9 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/pg_errors.h"
-#include "store/pg_statement.h"
-#include "store/store.h"
+#include "pg_errors.h"
+#include "pg_statement.h"
+#include "store.h"
 
 namespace zurav::store {
 

@@ -1,4 +1,4 @@
-#include "store/pg_dialect.h"
+#include "pg_dialect.h"
 
 namespace zurav::store::pg {
 

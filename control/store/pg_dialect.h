@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store::pg {
 

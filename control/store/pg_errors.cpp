@@ -1,4 +1,4 @@
-#include "store/pg_errors.h"
+#include "pg_errors.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "store/pg_statement.h"
+#include "pg_statement.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "store/pg_connection.h"
+#include "pg_connection.h"
 
 namespace zurav::store::pg {
 namespace {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/pg_errors.h"
-#include "store/store.h"
+#include "pg_errors.h"
+#include "store.h"
 
 namespace zurav::store::pg {
 

@@ -1,4 +1,4 @@
-#include "store/sqlite_connection.h"
+#include "sqlite_connection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "store/sqlite_dialect.h"
-#include "store/sqlite_errors.h"
+#include "sqlite_dialect.h"
+#include "sqlite_errors.h"
 #include "util/strings.h"
 
 namespace zurav::store::sqlite {

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/sqlite_statement.h"
-#include "store/store.h"
+#include "sqlite_statement.h"
+#include "store.h"
 
 namespace zurav::store::sqlite {
 

@@ -1,8 +1,6 @@
-#include "store/sqlite_dialect.h"
+#include "sqlite_dialect.h"
 
 #include <new>
-
-#include "text/fold.h"
 
 namespace zurav::store::sqlite {
 
@@ -23,9 +21,14 @@ void fold_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv)
     sqlite3_result_error_nomem(context);
     return;
   }
+  const TextFold fold = text_fold();
+  if (fold == nullptr) {
+    sqlite3_result_error(context, "zv_fold: no case folding was handed to the store", -1);
+    return;
+  }
   thread_local std::string out;
   try {
-    if (!control::fold_case_into(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
+    if (!fold(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
       sqlite3_result_error(context, "zv_fold: the text cannot be case-folded", -1);
       return;
     }

@@ -1,9 +1,9 @@
 // The SQL dialect of the SQLite store, and the application SQL function
-// zv_fold(text): the control's case folding (fold.h) in SQL. The released
-// schema version 1 builds its case-insensitive indexes on it, so a new store
-// replaying that version, or a store still at it, needs it; later versions
-// compare stored folds with plain indexes, and a store at the current
-// version uses no function of its own.
+// zv_fold(text): the control's case folding, handed to the store by
+// set_text_fold (store.h), in SQL. The released schema version 1 builds its
+// case-insensitive indexes on it, so a new store replaying that version, or a
+// store still at it, needs it; later versions compare stored folds with plain
+// indexes, and a store at the current version uses no function of its own.
 #pragma once
 
 #include <sqlite3.h>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store::sqlite {
 

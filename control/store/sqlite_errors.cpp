@@ -1,6 +1,6 @@
-#include "store/sqlite_errors.h"
+#include "sqlite_errors.h"
 
-#include "store/sqlite_connection.h"
+#include "sqlite_connection.h"
 
 #include <sys/stat.h>
 

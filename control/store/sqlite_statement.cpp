@@ -1,8 +1,8 @@
-#include "store/sqlite_statement.h"
+#include "sqlite_statement.h"
 
 #include <climits>
 
-#include "store/sqlite_errors.h"
+#include "sqlite_errors.h"
 
 namespace zurav::store::sqlite {
 

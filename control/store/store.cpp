@@ -1,15 +1,16 @@
 // The parts of the storage interface that do not depend on a store: error
 // kind names, statement leases, the standard-SQL dialect defaults, and
 // choosing the store a location names.
-#include "store/store.h"
+#include "store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "sqlite_connection.h"
 #include "settings/location.h"
-#include "store/sqlite_connection.h"
 
 namespace zurav::store {
 
@@ -30,6 +31,17 @@ const char* to_string(ErrorKind kind) {
   }
   return "unknown";
 }
+
+// --- Text fold ------------------------------------------------------------------
+
+namespace {
+// Set once while the control loads; read when a statement folds.
+std::atomic<TextFold> handed_fold{nullptr};
+}  // namespace
+
+void set_text_fold(TextFold fold) { handed_fold.store(fold, std::memory_order_release); }
+
+TextFold text_fold() { return handed_fold.load(std::memory_order_acquire); }
 
 // --- Connection -----------------------------------------------------------------
 

@@ -225,6 +225,17 @@ class Connection {
 // holds cannot be released while this thread waits for it.
 bool transaction_held_elsewhere(const Connection& connection);
 
+// The control's case folding of UTF-8 text into `out`; false when the text
+// cannot be folded. The store has no folding of its own: the control hands
+// its one folding over once, before it opens a connection, and a store whose
+// SQL folds inside a statement (SQLite's zv_fold, which the indexes of schema
+// version 1 are built on) calls it. PostgreSQL folds with lower() and needs
+// none.
+using TextFold = bool (*)(std::string_view utf8, std::string& out);
+void set_text_fold(TextFold fold);
+// The folding handed over, or null when none was.
+TextFold text_fold();
+
 // Opens a store at a location as settings/location.h reads it: a PostgreSQL
 // URI or key/value connection string, else a SQLite file path (optionally
 // `sqlite:` followed by the path).
