@@ -140,8 +140,7 @@ std::string prefix_successor(std::string_view prefix) {
 class ConditionSql {
  public:
   ConditionSql(const SearchTable& table, const store::Dialect& dialect, FilterSql* out)
-      : table_(table), dialect_(dialect), out_(out),
-        glob_(std::string_view(dialect.name()) == "sqlite") {}
+      : table_(table), dialect_(dialect), out_(out) {}
 
   // The expression of `c` against `entry`; false with `*why` when the value
   // does not fit the entry.
@@ -171,31 +170,21 @@ class ConditionSql {
     out_->values.push_back(std::move(v));
   }
 
-  // A pattern of the store's case-sensitive matcher (GLOB on SQLite, LIKE
-  // on PostgreSQL): `before` and `after` wildcards around `text`, whose `%`
-  // are wildcards too when `wild` is set and every other character literal.
+  // A pattern of the store's case-sensitive matcher: `before` and `after`
+  // wildcards around `text`, whose `%` are wildcards too when `wild` is set
+  // and every other character literal.
   std::string pattern(std::string_view text, bool wild, bool before, bool after) const {
-    const char* any = glob_ ? "*" : "%";
-    std::string p = before ? any : "";
-    for (char ch : text) {
-      if (wild && ch == '%') {
-        p += any;
-      } else if (glob_ && (ch == '*' || ch == '?' || ch == '[')) {
-        p += '[';
-        p += ch;
-        p += ']';
-      } else if (!glob_ && (ch == '%' || ch == '_' || ch == '\\')) {
-        p += '\\';
-        p += ch;
-      } else {
-        p += ch;
-      }
+    const std::string_view any = dialect_.pattern_any();
+    std::string p = before ? std::string(any) : std::string();
+    for (;;) {
+      const std::size_t cut = wild ? text.find('%') : std::string_view::npos;
+      dialect_.append_pattern_literal(p, text.substr(0, cut));
+      if (cut == std::string_view::npos) break;
+      p += any;
+      text.remove_prefix(cut + 1);
     }
     if (after) p += any;
     return p;
-  }
-  std::string matches(const std::string& column) const {
-    return glob_ ? column + " GLOB ?" : column + " LIKE ? ESCAPE '\\'";
   }
 
   // A text comparison of `column` (its fold when `folded`) with the value;
@@ -208,7 +197,6 @@ class ConditionSql {
   const SearchTable& table_;
   const store::Dialect& dialect_;
   FilterSql* out_;
-  bool glob_;
 };
 
 bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
@@ -225,7 +213,8 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
     case kEqual:
     case kNotEqual:
       if (wild) {
-        *sql = op == kNotEqual ? "NOT (" + matches(column) + ")" : matches(column);
+        const std::string match = dialect_.pattern_match(column);
+        *sql = op == kNotEqual ? "NOT (" + match + ")" : match;
         bind_text(pattern(value, true, false, false));
       } else {
         *sql = column + (op == kNotEqual ? " <> ?" : " = ?");
@@ -239,11 +228,11 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
       bind_text(value);
       return true;
     case kContains:
-      *sql = matches(column);
+      *sql = dialect_.pattern_match(column);
       bind_text(pattern(value, false, true, true));
       return true;
     case kEndsWith:
-      *sql = matches(column);
+      *sql = dialect_.pattern_match(column);
       bind_text(pattern(value, false, true, false));
       return true;
     case kBeginsWith: {
@@ -256,7 +245,7 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
         *sql += " AND " + column + " < ?";
         bind_text(upper);
       }
-      *sql += " AND " + matches(column);
+      *sql += " AND " + dialect_.pattern_match(column);
       bind_text(pattern(value, false, false, true));
       return true;
     }

@@ -95,6 +95,30 @@ std::string SqliteDialect::table_exists_sql() const {
   return "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
 }
 
+std::string SqliteDialect::pattern_match(std::string_view column) const {
+  std::string sql(column);
+  sql += " GLOB ?";
+  return sql;
+}
+
+void SqliteDialect::append_pattern_literal(std::string& pattern, std::string_view text) const {
+  for (char ch : text) {
+    if (ch == '*' || ch == '?' || ch == '[') {
+      pattern += '[';
+      pattern += ch;
+      pattern += ']';
+    } else {
+      pattern += ch;
+    }
+  }
+}
+
+Dialect::PlanQuery SqliteDialect::plan_query(std::string_view select) const {
+  std::string sql = "EXPLAIN QUERY PLAN ";
+  sql += select;
+  return {std::move(sql), 3};
+}
+
 const SqliteDialect& sqlite_dialect() {
   static const SqliteDialect dialect;
   return dialect;

@@ -32,6 +32,14 @@ class SqliteDialect final : public Dialect {
     return "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
            "ESCAPE '\\' ORDER BY name";
   }
+  // GLOB (LIKE ignores the case of ASCII letters here): '*' for any run of
+  // characters, and '*', '?' and '[' of a literal each in brackets.
+  std::string pattern_match(std::string_view column) const override;
+  std::string_view pattern_any() const override { return "*"; }
+  void append_pattern_literal(std::string& pattern, std::string_view text) const override;
+  // EXPLAIN QUERY PLAN, whose rows (id, parent, notused, detail) hold each
+  // step's text in their fourth column.
+  PlanQuery plan_query(std::string_view select) const override;
 };
 
 // The one dialect object every SQLite connection hands out.

@@ -100,6 +100,25 @@ std::string Dialect::table_exists_sql() const {
          "WHERE table_schema = current_schema() AND table_name = ?";
 }
 
+std::string Dialect::pattern_match(std::string_view column) const {
+  std::string sql(column);
+  sql += " LIKE ? ESCAPE '\\'";
+  return sql;
+}
+
+void Dialect::append_pattern_literal(std::string& pattern, std::string_view text) const {
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+    pattern += ch;
+  }
+}
+
+Dialect::PlanQuery Dialect::plan_query(std::string_view select) const {
+  std::string sql = "EXPLAIN ";
+  sql += select;
+  return {std::move(sql), 0};
+}
+
 // --- Transactions this program holds ----------------------------------------------
 
 namespace {

@@ -87,6 +87,24 @@ class Dialect {
   // A query without parameters that yields the names of the tables of the
   // store's current schema, sorted, the engine's own tables left out.
   virtual std::string table_names_sql() const = 0;
+
+  // Pattern matching with regard to case. A pattern is made of literal runs
+  // (append_pattern_literal) and wildcards (pattern_any); pattern_match
+  // tests a column against such a pattern bound to its '?'.
+  // Default: column LIKE ? ESCAPE '\', '%' for any run of characters, and
+  // '%', '_' and '\' of a literal escaped with '\'.
+  virtual std::string pattern_match(std::string_view column) const;
+  virtual std::string_view pattern_any() const { return "%"; }
+  virtual void append_pattern_literal(std::string& pattern, std::string_view text) const;
+
+  // The query that answers the store's plan of `select` (the same
+  // parameters), and the column of its rows that holds each step's text.
+  // Default: EXPLAIN select, one text column.
+  struct PlanQuery {
+    std::string sql;
+    int detail_column = 0;
+  };
+  virtual PlanQuery plan_query(std::string_view select) const;
 };
 
 class Statement {
