@@ -10,6 +10,7 @@
 
 #include "text/date_text.h"
 #include "text/fold.h"
+#include "text/utf.h"
 #include "objects/object_array.h"
 
 namespace zurav::control {
@@ -96,16 +97,7 @@ bool parse_date(std::string_view text, double* out) {
 // the prefix is the last one).
 std::string prefix_successor(std::string_view prefix) {
   std::u32string points;
-  for (std::size_t i = 0; i < prefix.size();) {
-    const unsigned char c = static_cast<unsigned char>(prefix[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t p = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + k < prefix.size(); ++k) {
-      p = (p << 6) | (static_cast<unsigned char>(prefix[i + k]) & 0x3F);
-    }
-    points.push_back(p);
-    i += static_cast<std::size_t>(n);
-  }
+  for (std::size_t i = 0; i < prefix.size();) points.push_back(decode_utf8(prefix, &i));
   while (!points.empty()) {
     char32_t& last = points.back();
     if (last < 0x10FFFF) {
@@ -116,23 +108,7 @@ std::string prefix_successor(std::string_view prefix) {
     points.pop_back();
   }
   std::string out;
-  for (char32_t p : points) {
-    if (p < 0x80) {
-      out += static_cast<char>(p);
-    } else if (p < 0x800) {
-      out += static_cast<char>(0xC0 | (p >> 6));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    } else if (p < 0x10000) {
-      out += static_cast<char>(0xE0 | (p >> 12));
-      out += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (p >> 18));
-      out += static_cast<char>(0x80 | ((p >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    }
-  }
+  for (char32_t p : points) append_utf8(out, p);
   return out;
 }
 
