@@ -21,6 +21,10 @@ struct ResultDeleter {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
+// The value of a hexadecimal digit (either letter case), -1 for another
+// character: for the percent escapes of a URI and the hex format of bytea.
+int hex_digit(char c);
+
 // The kind of failure a five-character SQLSTATE stands for.
 ErrorKind kind_for_sqlstate(std::string_view sqlstate);
 

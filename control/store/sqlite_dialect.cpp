@@ -49,12 +49,6 @@ int register_functions(sqlite3* db) {
 
 // --- Dialect ------------------------------------------------------------------------
 
-std::string SqliteDialect::ci_equals(std::string_view column) const {
-  std::string sql = ci_index_expression(column);
-  sql += " = zv_fold(?)";
-  return sql;
-}
-
 std::string SqliteDialect::ci_index_expression(std::string_view column) const {
   std::string sql = "zv_fold(";
   sql += column;
@@ -63,20 +57,8 @@ std::string SqliteDialect::ci_index_expression(std::string_view column) const {
 }
 
 std::string SqliteDialect::column_type(ColumnType type) const {
-  switch (type) {
-    case ColumnType::Int32:
-    case ColumnType::Int64:
-      return "INTEGER";
-    case ColumnType::Double:
-      return "REAL";
-    case ColumnType::Text:
-      return "TEXT";
-    case ColumnType::Blob:
-      return "BLOB";
-  }
-  throw StoreError(ErrorKind::Misuse, "unknown column type " +
-                                          std::to_string(static_cast<int>(type)) +
-                                          " in the schema description");
+  static constexpr const char* kNames[] = {"INTEGER", "INTEGER", "REAL", "TEXT", "BLOB"};
+  return column_type_from(type, kNames);
 }
 
 std::vector<std::string> SqliteDialect::create_sequence_sql(std::string_view name) const {

@@ -19,9 +19,8 @@ namespace zurav::store::sqlite {
 class SqliteDialect final : public Dialect {
  public:
   const char* name() const override { return "sqlite"; }
-  // zv_fold(column) = zv_fold(?)
-  std::string ci_equals(std::string_view column) const override;
-  // zv_fold(column): the expression a case-insensitive index is built on.
+  // zv_fold(column): the expression a case-insensitive index is built on
+  // (ci_equals: zv_fold(column) = zv_fold(?)).
   std::string ci_index_expression(std::string_view column) const override;
   // INTEGER, REAL, TEXT or BLOB.
   std::string column_type(ColumnType type) const override;

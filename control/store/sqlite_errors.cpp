@@ -122,13 +122,4 @@ StoreError open_error(sqlite3* db, int result_code, const std::string& path,
                         engine_text(db, result_code) + ")");
 }
 
-std::string sql_for_message(std::string_view sql) {
-  constexpr std::size_t kLimit = 160;
-  if (sql.size() <= kLimit) return std::string(sql);
-  std::size_t cut = kLimit;
-  // Never end inside a UTF-8 sequence.
-  while (cut > 0 && (static_cast<unsigned char>(sql[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(sql.substr(0, cut)) + "...";
-}
-
 }  // namespace zurav::store::sqlite

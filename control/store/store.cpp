@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -87,6 +88,21 @@ std::string Dialect::ci_index_expression(std::string_view column) const {
   sql += column;
   sql += ")";
   return sql;
+}
+
+std::string Dialect::ci_equals(std::string_view column) const {
+  std::string sql = ci_index_expression(column);
+  sql += " = ";
+  sql += ci_index_expression("?");
+  return sql;
+}
+
+std::string Dialect::column_type_from(ColumnType type, const char* const (&names)[5]) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index < std::size(names)) return names[index];
+  throw StoreError(ErrorKind::Misuse, "unknown column type " +
+                                          std::to_string(static_cast<int>(type)) +
+                                          " in the schema description");
 }
 
 std::vector<std::string> Dialect::create_sequence_sql(std::string_view name) const {

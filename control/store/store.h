@@ -56,19 +56,19 @@ class Dialect {
  public:
   virtual ~Dialect() = default;
   virtual const char* name() const = 0;  // "sqlite" or "postgresql"
-  // A boolean SQL expression comparing `column` with the placeholder '?'
-  // without regard to case.
-  virtual std::string ci_equals(std::string_view column) const = 0;
   // SQL type for a column of the schema description.
   virtual std::string column_type(ColumnType type) const = 0;
 
   // The hooks below have standard-SQL defaults; a store overrides the ones
   // its engine does differently.
 
-  // The expression a case-insensitive index is built on; ci_equals must
-  // compare the same expression so that the index serves it.
+  // The expression a case-insensitive index is built on.
   // Default: lower(column).
   virtual std::string ci_index_expression(std::string_view column) const;
+  // A boolean SQL expression comparing `column` with the placeholder '?'
+  // without regard to case: ci_index_expression of both, so that the index
+  // serves it.
+  std::string ci_equals(std::string_view column) const;
   // The statements that create a key sequence named `name` (an identifier
   // checked by the schema code), starting so that the first value is 1.
   // Default: CREATE SEQUENCE name.
@@ -105,6 +105,11 @@ class Dialect {
     int detail_column = 0;
   };
   virtual PlanQuery plan_query(std::string_view select) const;
+
+ protected:
+  // column_type from the names of the types in ColumnType's order; a value
+  // outside it is StoreError(Misuse).
+  static std::string column_type_from(ColumnType type, const char* const (&names)[5]);
 };
 
 class Statement {
