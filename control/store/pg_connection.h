@@ -95,7 +95,7 @@ class PgConnection final : public Connection {
   ErrorKind aborted_kind_ = ErrorKind::Misuse;
   std::string aborted_message_;
 
-  StatementCache statements_;
+  StatementCache<PgStatement> statements_;
 };
 
 }  // namespace pg

@@ -69,7 +69,7 @@ class SqliteConnection final : public Connection {
   int busy_timeout_ms_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  StatementCache statements_;
+  StatementCache<SqliteStatement> statements_;
   std::unique_ptr<SqliteStatement> begin_;
   std::unique_ptr<SqliteStatement> commit_;
   std::unique_ptr<SqliteStatement> rollback_;

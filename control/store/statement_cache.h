@@ -9,12 +9,16 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store.h"
 
 namespace zurav::store {
 
+// `StatementType` is the store's own statement class, so that the reset of
+// a statement given back is a direct call.
+template <typename StatementType>
 class StatementCache {
  public:
   StatementCache() = default;
@@ -35,22 +39,65 @@ class StatementCache {
     }
     return StatementLease();
   }
+
   // Caches `statement`, prepared from `sql`, and leases it to `owner`.
   StatementLease add(Connection* owner, std::string_view sql,
-                     std::unique_ptr<Statement> statement);
+                     std::unique_ptr<StatementType> statement) {
+    auto slot = std::make_unique<Slot>();
+    slot->sql.assign(sql.data(), sql.size());
+    slot->statement = std::move(statement);
+    slot->leased = true;
+    const std::size_t index = slots_.size();
+    Statement* leased = slot->statement.get();
+    const std::string_view key = slot->sql;
+    slots_.push_back(std::move(slot));
+    by_sql_[key].push_back(index);
+    return StatementLease(owner, leased, index);
+  }
+
   // Takes back the statement of a lease that ends (Connection::give_back):
   // reset for its next use, or freed when it was dropped while leased.
-  void give_back(std::size_t index);
+  void give_back(std::size_t index) {
+    if (index >= slots_.size() || !slots_[index]) return;
+    Slot& slot = *slots_[index];
+    slot.leased = false;
+    if (!slot.retired) {
+      slot.statement->reset();
+      return;
+    }
+    slots_[index].reset();
+    bool any = false;
+    for (const auto& remaining : slots_) any = any || remaining != nullptr;
+    if (!any) slots_.clear();
+  }
+
   // Drops every statement; a leased one is freed when its lease ends.
-  void clear();
+  void clear() {
+    by_sql_.clear();
+    bool any_leased = false;
+    for (auto& slot : slots_) {
+      if (!slot) continue;
+      if (slot->leased) {
+        slot->retired = true;
+        any_leased = true;
+      } else {
+        slot.reset();
+      }
+    }
+    if (!any_leased) slots_.clear();
+  }
+
   // Frees every statement at once, leased or not: before the connection
   // that prepared them closes.
-  void free_all();
+  void free_all() {
+    by_sql_.clear();
+    slots_.clear();
+  }
 
  private:
   struct Slot {
     std::string sql;  // the cache key; the index's keys view into it
-    std::unique_ptr<Statement> statement;
+    std::unique_ptr<StatementType> statement;
     bool leased = false;
     bool retired = false;  // dropped from the cache while leased: freed on return
   };
