@@ -10,6 +10,7 @@
 
 #include "text/date_text.h"
 #include "text/fold.h"
+#include "text/utf.h"
 #include "objects/object_array.h"
 
 namespace zurav::control {
@@ -96,16 +97,7 @@ bool parse_date(std::string_view text, double* out) {
 // the prefix is the last one).
 std::string prefix_successor(std::string_view prefix) {
   std::u32string points;
-  for (std::size_t i = 0; i < prefix.size();) {
-    const unsigned char c = static_cast<unsigned char>(prefix[i]);
-    const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t p = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < n && i + k < prefix.size(); ++k) {
-      p = (p << 6) | (static_cast<unsigned char>(prefix[i + k]) & 0x3F);
-    }
-    points.push_back(p);
-    i += static_cast<std::size_t>(n);
-  }
+  for (std::size_t i = 0; i < prefix.size();) points.push_back(decode_utf8(prefix, &i));
   while (!points.empty()) {
     char32_t& last = points.back();
     if (last < 0x10FFFF) {
@@ -116,23 +108,7 @@ std::string prefix_successor(std::string_view prefix) {
     points.pop_back();
   }
   std::string out;
-  for (char32_t p : points) {
-    if (p < 0x80) {
-      out += static_cast<char>(p);
-    } else if (p < 0x800) {
-      out += static_cast<char>(0xC0 | (p >> 6));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    } else if (p < 0x10000) {
-      out += static_cast<char>(0xE0 | (p >> 12));
-      out += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (p >> 18));
-      out += static_cast<char>(0x80 | ((p >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (p & 0x3F));
-    }
-  }
+  for (char32_t p : points) append_utf8(out, p);
   return out;
 }
 
@@ -140,8 +116,7 @@ std::string prefix_successor(std::string_view prefix) {
 class ConditionSql {
  public:
   ConditionSql(const SearchTable& table, const store::Dialect& dialect, FilterSql* out)
-      : table_(table), dialect_(dialect), out_(out),
-        glob_(std::string_view(dialect.name()) == "sqlite") {}
+      : table_(table), dialect_(dialect), out_(out) {}
 
   // The expression of `c` against `entry`; false with `*why` when the value
   // does not fit the entry.
@@ -171,31 +146,21 @@ class ConditionSql {
     out_->values.push_back(std::move(v));
   }
 
-  // A pattern of the store's case-sensitive matcher (GLOB on SQLite, LIKE
-  // on PostgreSQL): `before` and `after` wildcards around `text`, whose `%`
-  // are wildcards too when `wild` is set and every other character literal.
+  // A pattern of the store's case-sensitive matcher: `before` and `after`
+  // wildcards around `text`, whose `%` are wildcards too when `wild` is set
+  // and every other character literal.
   std::string pattern(std::string_view text, bool wild, bool before, bool after) const {
-    const char* any = glob_ ? "*" : "%";
-    std::string p = before ? any : "";
-    for (char ch : text) {
-      if (wild && ch == '%') {
-        p += any;
-      } else if (glob_ && (ch == '*' || ch == '?' || ch == '[')) {
-        p += '[';
-        p += ch;
-        p += ']';
-      } else if (!glob_ && (ch == '%' || ch == '_' || ch == '\\')) {
-        p += '\\';
-        p += ch;
-      } else {
-        p += ch;
-      }
+    const std::string_view any = dialect_.pattern_any();
+    std::string p = before ? std::string(any) : std::string();
+    for (;;) {
+      const std::size_t cut = wild ? text.find('%') : std::string_view::npos;
+      dialect_.append_pattern_literal(p, text.substr(0, cut));
+      if (cut == std::string_view::npos) break;
+      p += any;
+      text.remove_prefix(cut + 1);
     }
     if (after) p += any;
     return p;
-  }
-  std::string matches(const std::string& column) const {
-    return glob_ ? column + " GLOB ?" : column + " LIKE ? ESCAPE '\\'";
   }
 
   // A text comparison of `column` (its fold when `folded`) with the value;
@@ -208,7 +173,6 @@ class ConditionSql {
   const SearchTable& table_;
   const store::Dialect& dialect_;
   FilterSql* out_;
-  bool glob_;
 };
 
 bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
@@ -225,7 +189,8 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
     case kEqual:
     case kNotEqual:
       if (wild) {
-        *sql = op == kNotEqual ? "NOT (" + matches(column) + ")" : matches(column);
+        const std::string match = dialect_.pattern_match(column);
+        *sql = op == kNotEqual ? "NOT (" + match + ")" : match;
         bind_text(pattern(value, true, false, false));
       } else {
         *sql = column + (op == kNotEqual ? " <> ?" : " = ?");
@@ -239,11 +204,11 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
       bind_text(value);
       return true;
     case kContains:
-      *sql = matches(column);
+      *sql = dialect_.pattern_match(column);
       bind_text(pattern(value, false, true, true));
       return true;
     case kEndsWith:
-      *sql = matches(column);
+      *sql = dialect_.pattern_match(column);
       bind_text(pattern(value, false, true, false));
       return true;
     case kBeginsWith: {
@@ -256,7 +221,7 @@ bool ConditionSql::text_test(const std::string& column, bool folded, int32_t op,
         *sql += " AND " + column + " < ?";
         bind_text(upper);
       }
-      *sql += " AND " + matches(column);
+      *sql += " AND " + dialect_.pattern_match(column);
       bind_text(pattern(value, false, false, true));
       return true;
     }

@@ -233,6 +233,27 @@ TEST_P(SearchFilterTest, EachOperatorAndConnectorSelectsTheRightDesigns) {
   EXPECT_EQ(testing::live_objects(), before);
 }
 
+// "Begins with" reads the index up to the prefix with its last character
+// raised by one: a prefix ending in a character of two, three or four bytes
+// still finds its rows, and stops before the next character's.
+TEST_P(SearchFilterTest, BeginsWithAPrefixEndingInAMultibyteCharacter) {
+  add_design(6, "Kürbis €1 \U0001F600x", "", "", 0, 0, 0);
+  add_design(7, "Kürbis \u20AD", "", "", 0, 0, 0);  // the character after €
+  add_design(8, "Kürc", "", "", 0, 0, 0);
+  const struct {
+    const char* prefix;
+    Names expected;
+  } cases[] = {
+      {"KÜ", {"Kürbis €1 \U0001F600x", "Kürbis \u20AD", "Kürc"}},
+      {"KÜRBIS €", {"Kürbis €1 \U0001F600x"}},
+      {"kürbis €1 \U0001F600", {"Kürbis €1 \U0001F600x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    EXPECT_EQ(names({name_is(c.prefix, 5)}), c.expected);
+  }
+}
+
 TEST_P(SearchFilterTest, NoFilterSelectsEveryDesign) {
   VARIANT empty;
   VariantInit(&empty);

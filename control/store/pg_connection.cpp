@@ -1,10 +1,10 @@
-#include "store/pg_connection.h"
+#include "pg_connection.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "pg_dialect.h"
 #include "settings/location.h"
-#include "store/pg_dialect.h"
 
 namespace zurav::store {
 
@@ -22,8 +22,7 @@ PgConnection::PgConnection(const std::string& location, const Options& options)
 }
 
 PgConnection::~PgConnection() {
-  slots_.clear();
-  by_sql_.clear();
+  statements_.free_all();
   if (conn_) PQfinish(conn_);
 }
 
@@ -143,54 +142,15 @@ ResultPtr PgConnection::check(PGresult* raw, std::string_view context) {
 }
 
 StatementLease PgConnection::prepare(std::string_view sql) {
-  std::string key(sql);
-  auto found = by_sql_.find(key);
-  if (found != by_sql_.end()) {
-    for (std::size_t slot : found->second) {
-      if (!slots_[slot].leased) {
-        slots_[slot].leased = true;
-        return StatementLease(this, slots_[slot].statement.get(), slot);
-      }
-    }
-  }
+  if (StatementLease cached = statements_.lease(this, sql)) return cached;
   // None free (first use, or every copy is leased): prepare another.
-  auto statement = std::make_unique<PgStatement>(*this, key);
-  std::size_t slot = 0;
-  while (slot < slots_.size() && (slots_[slot].statement || slots_[slot].leased)) ++slot;
-  if (slot == slots_.size()) slots_.emplace_back();
-  Slot& entry = slots_[slot];
-  entry.statement = std::move(statement);
-  entry.leased = true;
-  entry.dropped = false;
-  by_sql_[key].push_back(slot);
-  return StatementLease(this, entry.statement.get(), slot);
+  return statements_.add(this, sql, std::make_unique<PgStatement>(*this, std::string(sql)));
 }
 
-void PgConnection::give_back(std::size_t slot) {
-  if (slot >= slots_.size() || !slots_[slot].leased) return;
-  Slot& entry = slots_[slot];
-  entry.leased = false;
-  if (entry.dropped) {
-    entry.statement.reset();
-    entry.dropped = false;
-  } else if (entry.statement) {
-    entry.statement->reset();
-  }
-}
-
-void PgConnection::drop_statements() {
-  for (Slot& entry : slots_) {
-    if (entry.leased) {
-      entry.dropped = true;  // still in use: destroyed when its lease ends
-    } else {
-      entry.statement.reset();
-    }
-  }
-  by_sql_.clear();
-}
+void PgConnection::give_back(std::size_t slot) { statements_.give_back(slot); }
 
 void PgConnection::clear_statement_cache() {
-  drop_statements();
+  statements_.clear();
   ++generation_;
   // Free the server's copies too. Inside a transaction a failure here would
   // abort it, so there they stay until the session ends (the names are
@@ -270,7 +230,7 @@ bool PgConnection::alive() {
 
 bool PgConnection::reconnect() {
   try {
-    drop_statements();
+    statements_.clear();
     ++generation_;
     in_transaction_ = false;
     aborted_ = false;

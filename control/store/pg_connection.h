@@ -19,12 +19,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
-#include "store/pg_errors.h"
-#include "store/pg_statement.h"
-#include "store/store.h"
+#include "pg_errors.h"
+#include "pg_statement.h"
+#include "statement_cache.h"
+#include "store.h"
 
 namespace zurav::store {
 
@@ -77,15 +76,8 @@ class PgConnection final : public Connection {
   void give_back(std::size_t slot) override;
 
  private:
-  struct Slot {
-    std::unique_ptr<PgStatement> statement;  // null: the slot is free for reuse
-    bool leased = false;
-    bool dropped = false;  // the cache was cleared while leased: destroy on return
-  };
-
   void connect();
   void apply_settings();
-  void drop_statements();
   void sync_transaction_state();
   [[noreturn]] void fail(ErrorKind kind, const std::string& message) const;
 
@@ -103,8 +95,7 @@ class PgConnection final : public Connection {
   ErrorKind aborted_kind_ = ErrorKind::Misuse;
   std::string aborted_message_;
 
-  std::vector<Slot> slots_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_sql_;
+  StatementCache<PgStatement> statements_;
 };
 
 }  // namespace pg

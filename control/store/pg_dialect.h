@@ -5,16 +5,17 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store::pg {
 
 class PgDialect final : public Dialect {
  public:
   const char* name() const override { return "postgresql"; }
-  // lower(column) = lower(?): the server folds case by the database's
-  // collation, so a database created with a UTF-8 locale folds beyond ASCII.
-  std::string ci_equals(std::string_view column) const override;
+  // ci_equals is lower(column) = lower(?): the server folds case by the
+  // database's collation, so a database created with a UTF-8 locale folds
+  // beyond ASCII.
+  //
   // Text is `text`: the control bounds a text to its property's capacity,
   // and the store never refuses a long one.
   std::string column_type(ColumnType type) const override;

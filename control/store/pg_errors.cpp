@@ -1,27 +1,29 @@
-#include "store/pg_errors.h"
+#include "pg_errors.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "sql_message.h"
 #include "util/strings.h"
 
 namespace zurav::store::pg {
-namespace {
 
-int hex_value(char c) {
+int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
+namespace {
+
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
+      int high = hex_digit(text[i + 1]);
+      int low = hex_digit(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
@@ -238,18 +240,7 @@ std::string scrub(std::string text, const std::vector<std::string>& secrets) {
   return text;
 }
 
-std::string sql_excerpt(std::string_view sql) {
-  constexpr std::size_t kMax = 160;
-  std::string line = one_line(sql);
-  if (line.size() > kMax) {
-    std::size_t cut = kMax;
-    // Do not split a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    line.resize(cut);
-    line += "...";
-  }
-  return line;
-}
+std::string sql_excerpt(std::string_view sql) { return sql_for_message(one_line(sql)); }
 
 StoreError command_error(PGconn* conn, const PGresult* result, const ServerName& server,
                          std::string_view context, int statement_timeout_ms) {

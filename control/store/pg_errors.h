@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store::pg {
 
@@ -20,6 +20,10 @@ struct ResultDeleter {
   void operator()(PGresult* result) const { PQclear(result); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+// The value of a hexadecimal digit (either letter case), -1 for another
+// character: for the percent escapes of a URI and the hex format of bytea.
+int hex_digit(char c);
 
 // The kind of failure a five-character SQLSTATE stands for.
 ErrorKind kind_for_sqlstate(std::string_view sqlstate);

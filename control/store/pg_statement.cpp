@@ -1,10 +1,10 @@
-#include "store/pg_statement.h"
+#include "pg_statement.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "store/pg_connection.h"
+#include "pg_connection.h"
 
 namespace zurav::store::pg {
 namespace {
@@ -75,11 +75,12 @@ std::size_t dollar_quote_end(std::string_view sql, std::size_t begin) {
   return close == std::string_view::npos ? sql.size() : close + tag.size();
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// Reads the whole of `text` as a number; false when it is not one.
+template <typename Number>
+bool parse_whole(std::string_view text, Number* out) {
+  const char* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, *out);
+  return parsed.ec == std::errc() && parsed.ptr == end;
 }
 
 }  // namespace
@@ -297,57 +298,53 @@ bool PgStatement::column_is_null(int column) const {
   return PQgetisnull(result_.get(), row_, column) != 0;
 }
 
-int64_t PgStatement::column_int(int column) const {
+std::string_view PgStatement::cell_text(int column) const {
   const char* value = cell(column);
+  return std::string_view(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+}
+
+void PgStatement::not_a(const char* what, int column, std::string_view text) const {
+  misuse("column " + std::to_string(column) + " does not hold " + what + ": \"" +
+         std::string(text.substr(0, 40)) + "\"");
+}
+
+int64_t PgStatement::column_int(int column) const {
+  const std::string_view text = cell_text(column);
   if (PQgetisnull(result_.get(), row_, column)) return 0;
-  std::string_view text(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
-  const char* end = text.data() + text.size();
   int64_t number = 0;
-  auto as_int = std::from_chars(text.data(), end, number);
-  if (as_int.ec == std::errc() && as_int.ptr == end) return number;
+  if (parse_whole(text, &number)) return number;
   if (PQftype(result_.get(), column) == kBoolOid && text.size() == 1)
     return text[0] == 't' ? 1 : 0;
   // A numeric or floating value: truncated toward zero when it fits.
   double real = 0;
-  auto as_real = std::from_chars(text.data(), end, real);
-  if (as_real.ec == std::errc() && as_real.ptr == end && std::isfinite(real) &&
+  if (parse_whole(text, &real) && std::isfinite(real) &&
       real >= -9223372036854775808.0 && real < 9223372036854775808.0) {
     return static_cast<int64_t>(real);
   }
-  misuse("column " + std::to_string(column) + " does not hold an integer: \"" +
-         std::string(text.substr(0, 40)) + "\"");
+  not_a("an integer", column, text);
 }
 
 double PgStatement::column_double(int column) const {
-  const char* value = cell(column);
+  const std::string_view text = cell_text(column);
   if (PQgetisnull(result_.get(), row_, column)) return 0.0;
-  std::string_view text(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
-  const char* end = text.data() + text.size();
   double real = 0;
-  auto parsed = std::from_chars(text.data(), end, real);
-  if (parsed.ec == std::errc() && parsed.ptr == end) return real;
-  misuse("column " + std::to_string(column) + " does not hold a number: \"" +
-         std::string(text.substr(0, 40)) + "\"");
-}
-
-std::string PgStatement::column_text(int column) const {
-  const char* value = cell(column);
-  if (is_bytea(column)) {
-    std::vector<uint8_t> bytes = column_blob(column);
-    return std::string(bytes.begin(), bytes.end());
-  }
-  return std::string(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+  if (parse_whole(text, &real)) return real;
+  not_a("a number", column, text);
 }
 
 std::string_view PgStatement::column_text_view(int column) const {
-  const char* value = cell(column);
+  const std::string_view text = cell_text(column);
   if (is_bytea(column)) {
     // Decoded into the statement's scratch text, which the next call reuses.
     std::vector<uint8_t> bytes = column_blob(column);
     scratch_.assign(bytes.begin(), bytes.end());
     return scratch_;
   }
-  return std::string_view(value, static_cast<std::size_t>(PQgetlength(result_.get(), row_, column)));
+  return text;
+}
+
+std::string PgStatement::column_text(int column) const {
+  return std::string(PgStatement::column_text_view(column));
 }
 
 std::vector<uint8_t> PgStatement::column_blob(int column) const {

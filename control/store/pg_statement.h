@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "store/pg_errors.h"
-#include "store/store.h"
+#include "pg_errors.h"
+#include "store.h"
 
 namespace zurav::store::pg {
 
@@ -66,6 +66,8 @@ class PgStatement final : public Statement {
   void execute();
   std::size_t parameter(int index);  // checks the index and that no result is pending
   const char* cell(int column) const;  // checks the row and the column
+  std::string_view cell_text(int column) const;  // cell() with its length
+  [[noreturn]] void not_a(const char* what, int column, std::string_view text) const;
   bool is_bytea(int column) const;
   [[noreturn]] void misuse(const std::string& message) const;
 

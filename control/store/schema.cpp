@@ -1,7 +1,7 @@
 // The schema description turned into SQL through a store's dialect, and the
 // migrations applied through the storage interface alone, so that the same
 // code serves every store.
-#include "store/schema.h"
+#include "schema.h"
 
 #include <charconv>
 #include <set>

@@ -1,4 +1,4 @@
-#include "store/sqlite_connection.h"
+#include "sqlite_connection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "store/sqlite_dialect.h"
-#include "store/sqlite_errors.h"
+#include "sqlite_dialect.h"
+#include "sqlite_errors.h"
 #include "util/strings.h"
 
 namespace zurav::store::sqlite {
@@ -102,8 +102,7 @@ SqliteConnection::~SqliteConnection() {
     open_connections().erase(db_);
   }
   // Statements first: sqlite3 keeps a handle with unfinalized statements open.
-  by_sql_.clear();
-  slots_.clear();
+  statements_.free_all();
   begin_.reset();
   commit_.reset();
   rollback_.reset();
@@ -170,60 +169,14 @@ bool SqliteConnection::same_file_at_path() const {
 const Dialect& SqliteConnection::dialect() const { return sqlite_dialect(); }
 
 StatementLease SqliteConnection::prepare(std::string_view sql) {
-  auto found = by_sql_.find(sql);
-  if (found != by_sql_.end()) {
-    for (std::size_t index : found->second) {
-      Slot& slot = *slots_[index];
-      if (!slot.leased) {
-        slot.leased = true;
-        return StatementLease(this, slot.statement.get(), index);
-      }
-    }
-  }
+  if (StatementLease cached = statements_.lease(this, sql)) return cached;
   // Not cached, or every copy is leased (a nested use of the same SQL).
-  auto slot = std::make_unique<Slot>();
-  slot->sql.assign(sql.data(), sql.size());
-  slot->statement = SqliteStatement::prepare(db_, path_, slot->sql);
-  slot->leased = true;
-  const std::size_t index = slots_.size();
-  Statement* statement = slot->statement.get();
-  const std::string_view key = slot->sql;
-  slots_.push_back(std::move(slot));
-  if (found != by_sql_.end()) {
-    found->second.push_back(index);
-  } else {
-    by_sql_.emplace(key, std::vector<std::size_t>{index});
-  }
-  return StatementLease(this, statement, index);
+  return statements_.add(this, sql, SqliteStatement::prepare(db_, path_, sql));
 }
 
-void SqliteConnection::give_back(std::size_t index) {
-  if (index >= slots_.size() || !slots_[index]) return;
-  Slot& slot = *slots_[index];
-  slot.statement->reset();
-  slot.leased = false;
-  if (slot.retired) {
-    slots_[index].reset();
-    bool any = false;
-    for (const auto& remaining : slots_) any = any || remaining != nullptr;
-    if (!any) slots_.clear();
-  }
-}
+void SqliteConnection::give_back(std::size_t index) { statements_.give_back(index); }
 
-void SqliteConnection::clear_statement_cache() {
-  by_sql_.clear();
-  bool any_leased = false;
-  for (auto& slot : slots_) {
-    if (!slot) continue;
-    if (slot->leased) {
-      slot->retired = true;
-      any_leased = true;
-    } else {
-      slot.reset();
-    }
-  }
-  if (!any_leased) slots_.clear();
-}
+void SqliteConnection::clear_statement_cache() { statements_.clear(); }
 
 void SqliteConnection::exec(std::string_view sql) {
   const std::string text(sql);

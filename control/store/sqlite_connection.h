@@ -10,11 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
-#include "store/sqlite_statement.h"
-#include "store/store.h"
+#include "sqlite_statement.h"
+#include "statement_cache.h"
+#include "store.h"
 
 namespace zurav::store::sqlite {
 
@@ -58,13 +57,6 @@ class SqliteConnection final : public Connection {
   void give_back(std::size_t slot) override;
 
  private:
-  struct Slot {
-    std::string sql;  // the cache key; the index's keys view into it
-    std::unique_ptr<SqliteStatement> statement;
-    bool leased = false;
-    bool retired = false;  // dropped from the cache while leased: freed on return
-  };
-
   SqliteConnection(sqlite3* db, std::string path, int busy_timeout_ms);
   void configure(const Options& options);
   void run_once(SqliteStatement& statement);
@@ -77,10 +69,7 @@ class SqliteConnection final : public Connection {
   int busy_timeout_ms_;
   dev_t device_ = 0;
   ino_t inode_ = 0;
-  // Slots live on the heap so that the views in by_sql_ stay valid while
-  // slots_ grows.
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_sql_;
+  StatementCache<SqliteStatement> statements_;
   std::unique_ptr<SqliteStatement> begin_;
   std::unique_ptr<SqliteStatement> commit_;
   std::unique_ptr<SqliteStatement> rollback_;

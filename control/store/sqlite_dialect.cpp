@@ -1,8 +1,6 @@
-#include "store/sqlite_dialect.h"
+#include "sqlite_dialect.h"
 
 #include <new>
-
-#include "text/fold.h"
 
 namespace zurav::store::sqlite {
 
@@ -23,9 +21,14 @@ void fold_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv)
     sqlite3_result_error_nomem(context);
     return;
   }
+  const TextFold fold = text_fold();
+  if (fold == nullptr) {
+    sqlite3_result_error(context, "zv_fold: no case folding was handed to the store", -1);
+    return;
+  }
   thread_local std::string out;
   try {
-    if (!control::fold_case_into(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
+    if (!fold(std::string_view(text, static_cast<std::size_t>(bytes)), out)) {
       sqlite3_result_error(context, "zv_fold: the text cannot be case-folded", -1);
       return;
     }
@@ -46,12 +49,6 @@ int register_functions(sqlite3* db) {
 
 // --- Dialect ------------------------------------------------------------------------
 
-std::string SqliteDialect::ci_equals(std::string_view column) const {
-  std::string sql = ci_index_expression(column);
-  sql += " = zv_fold(?)";
-  return sql;
-}
-
 std::string SqliteDialect::ci_index_expression(std::string_view column) const {
   std::string sql = "zv_fold(";
   sql += column;
@@ -60,20 +57,8 @@ std::string SqliteDialect::ci_index_expression(std::string_view column) const {
 }
 
 std::string SqliteDialect::column_type(ColumnType type) const {
-  switch (type) {
-    case ColumnType::Int32:
-    case ColumnType::Int64:
-      return "INTEGER";
-    case ColumnType::Double:
-      return "REAL";
-    case ColumnType::Text:
-      return "TEXT";
-    case ColumnType::Blob:
-      return "BLOB";
-  }
-  throw StoreError(ErrorKind::Misuse, "unknown column type " +
-                                          std::to_string(static_cast<int>(type)) +
-                                          " in the schema description");
+  static constexpr const char* kNames[] = {"INTEGER", "INTEGER", "REAL", "TEXT", "BLOB"};
+  return column_type_from(type, kNames);
 }
 
 std::vector<std::string> SqliteDialect::create_sequence_sql(std::string_view name) const {
@@ -90,6 +75,30 @@ std::vector<std::string> SqliteDialect::create_sequence_sql(std::string_view nam
 
 std::string SqliteDialect::table_exists_sql() const {
   return "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
+}
+
+std::string SqliteDialect::pattern_match(std::string_view column) const {
+  std::string sql(column);
+  sql += " GLOB ?";
+  return sql;
+}
+
+void SqliteDialect::append_pattern_literal(std::string& pattern, std::string_view text) const {
+  for (char ch : text) {
+    if (ch == '*' || ch == '?' || ch == '[') {
+      pattern += '[';
+      pattern += ch;
+      pattern += ']';
+    } else {
+      pattern += ch;
+    }
+  }
+}
+
+Dialect::PlanQuery SqliteDialect::plan_query(std::string_view select) const {
+  std::string sql = "EXPLAIN QUERY PLAN ";
+  sql += select;
+  return {std::move(sql), 3};
 }
 
 const SqliteDialect& sqlite_dialect() {

@@ -1,6 +1,6 @@
-#include "store/sqlite_errors.h"
+#include "sqlite_errors.h"
 
-#include "store/sqlite_connection.h"
+#include "sqlite_connection.h"
 
 #include <sys/stat.h>
 
@@ -120,15 +120,6 @@ StoreError open_error(sqlite3* db, int result_code, const std::string& path,
                     "cannot open the database file " + quoted(path) + ": " +
                         open_problem(db, path, create_if_missing) + " (" +
                         engine_text(db, result_code) + ")");
-}
-
-std::string sql_for_message(std::string_view sql) {
-  constexpr std::size_t kLimit = 160;
-  if (sql.size() <= kLimit) return std::string(sql);
-  std::size_t cut = kLimit;
-  // Never end inside a UTF-8 sequence.
-  while (cut > 0 && (static_cast<unsigned char>(sql[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(sql.substr(0, cut)) + "...";
 }
 
 }  // namespace zurav::store::sqlite

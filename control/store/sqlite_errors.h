@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "store/store.h"
+#include "sql_message.h"
+#include "store.h"
 
 namespace zurav::store::sqlite {
 
@@ -25,8 +26,5 @@ StoreError sqlite_error(sqlite3* db, int result_code, const std::string& path,
 // to say whether the folder or the file is missing.
 StoreError open_error(sqlite3* db, int result_code, const std::string& path,
                       bool create_if_missing);
-
-// `sql` shortened for a message.
-std::string sql_for_message(std::string_view sql);
 
 }  // namespace zurav::store::sqlite

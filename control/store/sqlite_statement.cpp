@@ -1,8 +1,8 @@
-#include "store/sqlite_statement.h"
+#include "sqlite_statement.h"
 
 #include <climits>
 
-#include "store/sqlite_errors.h"
+#include "sqlite_errors.h"
 
 namespace zurav::store::sqlite {
 
@@ -166,20 +166,16 @@ double SqliteStatement::column_double(int column) const {
   return sqlite3_column_double(statement_, column);
 }
 
-std::string SqliteStatement::column_text(int column) const {
-  check_column(column);
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-  const int bytes = sqlite3_column_bytes(statement_, column);
-  if (text == nullptr) return std::string();
-  return std::string(text, static_cast<std::size_t>(bytes));
-}
-
 std::string_view SqliteStatement::column_text_view(int column) const {
   check_column(column);
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   const int bytes = sqlite3_column_bytes(statement_, column);
   if (text == nullptr) return std::string_view();
   return std::string_view(text, static_cast<std::size_t>(bytes));
+}
+
+std::string SqliteStatement::column_text(int column) const {
+  return std::string(SqliteStatement::column_text_view(column));
 }
 
 std::vector<uint8_t> SqliteStatement::column_blob(int column) const {

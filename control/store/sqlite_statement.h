@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store::sqlite {
 

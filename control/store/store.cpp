@@ -1,15 +1,17 @@
 // The parts of the storage interface that do not depend on a store: error
 // kind names, statement leases, the standard-SQL dialect defaults, and
 // choosing the store a location names.
-#include "store/store.h"
+#include "store.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "sqlite_connection.h"
 #include "settings/location.h"
-#include "store/sqlite_connection.h"
 
 namespace zurav::store {
 
@@ -30,6 +32,17 @@ const char* to_string(ErrorKind kind) {
   }
   return "unknown";
 }
+
+// --- Text fold ------------------------------------------------------------------
+
+namespace {
+// Set once while the control loads; read when a statement folds.
+std::atomic<TextFold> handed_fold{nullptr};
+}  // namespace
+
+void set_text_fold(TextFold fold) { handed_fold.store(fold, std::memory_order_release); }
+
+TextFold text_fold() { return handed_fold.load(std::memory_order_acquire); }
 
 // --- Connection -----------------------------------------------------------------
 
@@ -77,6 +90,21 @@ std::string Dialect::ci_index_expression(std::string_view column) const {
   return sql;
 }
 
+std::string Dialect::ci_equals(std::string_view column) const {
+  std::string sql = ci_index_expression(column);
+  sql += " = ";
+  sql += ci_index_expression("?");
+  return sql;
+}
+
+std::string Dialect::column_type_from(ColumnType type, const char* const (&names)[5]) {
+  const auto index = static_cast<std::size_t>(type);
+  if (index < std::size(names)) return names[index];
+  throw StoreError(ErrorKind::Misuse, "unknown column type " +
+                                          std::to_string(static_cast<int>(type)) +
+                                          " in the schema description");
+}
+
 std::vector<std::string> Dialect::create_sequence_sql(std::string_view name) const {
   std::string sql = "CREATE SEQUENCE ";
   sql += name;
@@ -86,6 +114,25 @@ std::vector<std::string> Dialect::create_sequence_sql(std::string_view name) con
 std::string Dialect::table_exists_sql() const {
   return "SELECT 1 FROM information_schema.tables "
          "WHERE table_schema = current_schema() AND table_name = ?";
+}
+
+std::string Dialect::pattern_match(std::string_view column) const {
+  std::string sql(column);
+  sql += " LIKE ? ESCAPE '\\'";
+  return sql;
+}
+
+void Dialect::append_pattern_literal(std::string& pattern, std::string_view text) const {
+  for (char ch : text) {
+    if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+    pattern += ch;
+  }
+}
+
+Dialect::PlanQuery Dialect::plan_query(std::string_view select) const {
+  std::string sql = "EXPLAIN ";
+  sql += select;
+  return {std::move(sql), 0};
 }
 
 // --- Transactions this program holds ----------------------------------------------

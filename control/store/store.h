@@ -56,19 +56,19 @@ class Dialect {
  public:
   virtual ~Dialect() = default;
   virtual const char* name() const = 0;  // "sqlite" or "postgresql"
-  // A boolean SQL expression comparing `column` with the placeholder '?'
-  // without regard to case.
-  virtual std::string ci_equals(std::string_view column) const = 0;
   // SQL type for a column of the schema description.
   virtual std::string column_type(ColumnType type) const = 0;
 
   // The hooks below have standard-SQL defaults; a store overrides the ones
   // its engine does differently.
 
-  // The expression a case-insensitive index is built on; ci_equals must
-  // compare the same expression so that the index serves it.
+  // The expression a case-insensitive index is built on.
   // Default: lower(column).
   virtual std::string ci_index_expression(std::string_view column) const;
+  // A boolean SQL expression comparing `column` with the placeholder '?'
+  // without regard to case: ci_index_expression of both, so that the index
+  // serves it.
+  std::string ci_equals(std::string_view column) const;
   // The statements that create a key sequence named `name` (an identifier
   // checked by the schema code), starting so that the first value is 1.
   // Default: CREATE SEQUENCE name.
@@ -87,6 +87,29 @@ class Dialect {
   // A query without parameters that yields the names of the tables of the
   // store's current schema, sorted, the engine's own tables left out.
   virtual std::string table_names_sql() const = 0;
+
+  // Pattern matching with regard to case. A pattern is made of literal runs
+  // (append_pattern_literal) and wildcards (pattern_any); pattern_match
+  // tests a column against such a pattern bound to its '?'.
+  // Default: column LIKE ? ESCAPE '\', '%' for any run of characters, and
+  // '%', '_' and '\' of a literal escaped with '\'.
+  virtual std::string pattern_match(std::string_view column) const;
+  virtual std::string_view pattern_any() const { return "%"; }
+  virtual void append_pattern_literal(std::string& pattern, std::string_view text) const;
+
+  // The query that answers the store's plan of `select` (the same
+  // parameters), and the column of its rows that holds each step's text.
+  // Default: EXPLAIN select, one text column.
+  struct PlanQuery {
+    std::string sql;
+    int detail_column = 0;
+  };
+  virtual PlanQuery plan_query(std::string_view select) const;
+
+ protected:
+  // column_type from the names of the types in ColumnType's order; a value
+  // outside it is StoreError(Misuse).
+  static std::string column_type_from(ColumnType type, const char* const (&names)[5]);
 };
 
 class Statement {
@@ -224,6 +247,17 @@ class Connection {
 // the calling thread, to the same store holds an open transaction: a lock it
 // holds cannot be released while this thread waits for it.
 bool transaction_held_elsewhere(const Connection& connection);
+
+// The control's case folding of UTF-8 text into `out`; false when the text
+// cannot be folded. The store has no folding of its own: the control hands
+// its one folding over once, before it opens a connection, and a store whose
+// SQL folds inside a statement (SQLite's zv_fold, which the indexes of schema
+// version 1 are built on) calls it. PostgreSQL folds with lower() and needs
+// none.
+using TextFold = bool (*)(std::string_view utf8, std::string& out);
+void set_text_fold(TextFold fold);
+// The folding handed over, or null when none was.
+TextFold text_fold();
 
 // Opens a store at a location as settings/location.h reads it: a PostgreSQL
 // URI or key/value connection string, else a SQLite file path (optionally

@@ -4,7 +4,7 @@
 // failure leaves the store as it was before the action.
 #pragma once
 
-#include "store/store.h"
+#include "store.h"
 
 namespace zurav::store {
 

@@ -68,6 +68,15 @@ bool fold_case_into(std::string_view utf8, std::string& out) {
   return true;
 }
 
+namespace {
+
+// The store folds inside SQL (SQLite's zv_fold) by this same function. It is
+// handed over while the program or the control loads, so before any
+// connection is opened, in every program that links the control's folding.
+[[maybe_unused]] const bool handed_to_store = (store::set_text_fold(&fold_case_into), true);
+
+}  // namespace
+
 std::string fold_case(std::string_view utf8) {
   std::string out;
   if (!fold_case_into(utf8, out)) {

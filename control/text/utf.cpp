@@ -7,6 +7,18 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+void append_utf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out.push_back(static_cast<char16_t>(c));
+  } else {
+    c -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 | (c >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
+  }
+}
+
+}  // namespace
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -25,19 +37,6 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-void append_utf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out.push_back(static_cast<char16_t>(c));
-  } else {
-    c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 | (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-  }
-}
-
-// Decodes one code point at text[*i], advancing *i; malformed sequences
-// (overlong, surrogates, beyond U+10FFFF, cut short) give U+FFFD for their
-// first byte.
 char32_t decode_utf8(std::string_view text, std::size_t* i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char b0 = byte(*i);
@@ -77,8 +76,6 @@ char32_t decode_utf8(std::string_view text, std::size_t* i) {
   *i += extra + 1;
   return c;
 }
-
-}  // namespace
 
 std::string utf8_from_utf16(const char16_t* text, std::size_t length) {
   std::string out;

@@ -18,6 +18,13 @@ std::string utf8_from_bstr(BSTR text);
 // A new BSTR holding the text (an empty text gives an empty, non-null BSTR).
 BSTR bstr_from_utf8(std::string_view text);
 
+// Appends code point `c` (at most U+10FFFF) encoded as UTF-8.
+void append_utf8(std::string& out, char32_t c);
+// Decodes the code point at text[*i] (*i < text.size()) and advances *i past
+// it; a malformed sequence (overlong, a surrogate, beyond U+10FFFF, cut
+// short) gives U+FFFD for its first byte.
+char32_t decode_utf8(std::string_view text, std::size_t* i);
+
 // Characters (code points) of a UTF-8 text.
 std::size_t utf8_length(std::string_view text);
 

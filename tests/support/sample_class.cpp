@@ -1,7 +1,7 @@
 // ISample in the control and its table and record.
 #include "support/sample_class.h"
 
-#include <cstring>
+#include <string>
 
 #include "control/objects/class_def.h"
 #include "control/objects/object.h"
@@ -41,10 +41,8 @@ void register_class() {
 
 void create_table() {
   store::Connection& c = Site::instance().connection();
-  const bool pg = std::strcmp(c.dialect().name(), "postgresql") == 0;
-  c.exec(std::string("CREATE TABLE zv_sample (id INTEGER PRIMARY KEY, small INTEGER NOT NULL, "
-                     "flag INTEGER NOT NULL, ratio ") +
-         (pg ? "DOUBLE PRECISION" : "REAL") +
+  c.exec("CREATE TABLE zv_sample (id INTEGER PRIMARY KEY, small INTEGER NOT NULL, "
+         "flag INTEGER NOT NULL, ratio " + c.dialect().column_type(store::ColumnType::Double) +
          " NOT NULL, label TEXT NOT NULL, count INTEGER, note TEXT NOT NULL)");
 }
 
