@@ -235,6 +235,5 @@ void DB_UpdateUserFieldsDefExp(int32_t type, UserFieldDBEnt* list) {
 }
 
 void DB_GetAllUnitTypes(std::vector<UnitTypeDBEnt*>& list) {
-  frame::list_all(config::kUnitType, list, &DB_FreeUnitTypeEnt, nullptr,
-                  [](UnitTypeDBEnt*& slot) { DB_NewUnitTypeEnt(slot); });
+  frame::list_all(config::kUnitType, list, &DB_FreeUnitTypeEnt, nullptr, &DB_NewUnitTypeEnt);
 }

@@ -18,8 +18,6 @@ namespace ld = contract::layout_design;
 using frame::FieldKind;
 using frame::Unit;
 
-constexpr frame::Sequence kNone{nullptr, 0};
-
 constexpr frame::FieldMap kLayoutKeySteps[] = {
     ZURAV_FIELD(LayoutDBEnt, name, ly::Name, FieldKind::Text),
     ZURAV_FIELD(LayoutDBEnt, resourceId, ly::ResourceId, FieldKind::Int32),
@@ -102,18 +100,17 @@ void fill_design_resource_name(IDispatch* login, DesignDBEnt* design) {
 
 }  // namespace
 
-const frame::EntityDesc kLayout{
-    {ly::kClass, "dbLayout->CreateDispatch"},
-    {"layoutDB->Execute()", nullptr, nullptr, nullptr, "layoutDB->Execute()",
-     "layoutDB->Execute()", nullptr, nullptr},
-    frame::sequence(kLayoutKeySteps),
-    frame::sequence(kLayoutReadSteps),
-    kNone,
-    kNone,
-    nullptr,
-    nullptr,
-    /*no_row_fails*/ false,
-    /*list_login_first*/ false};
+const frame::EntityDesc kLayout{{ly::kClass, "dbLayout->CreateDispatch"},
+                                {"layoutDB->Execute()", nullptr, nullptr, nullptr,
+                                 "layoutDB->Execute()", "layoutDB->Execute()", nullptr, nullptr},
+                                frame::sequence(kLayoutKeySteps),
+                                frame::sequence(kLayoutReadSteps),
+                                frame::kNoSteps,
+                                frame::kNoSteps,
+                                nullptr,
+                                nullptr,
+                                /*no_row_fails*/ false,
+                                /*list_login_first*/ false};
 
 const frame::Sequence kLayoutListRow = frame::sequence(kLayoutListSteps);
 

@@ -11,20 +11,15 @@
 #include <new>
 #include <string_view>
 
+#include "frame/record_alloc.h"
 #include "text/text.h"
 #include "zurav/parties.h"
 
 namespace {
 
-// Allocates one record of type T on the family's heap.
-template <typename T>
-T* allocate_record() {
-  void* block = std::malloc(sizeof(T));
-  if (block == nullptr) throw std::bad_alloc();
-  return new (block) T;
-}
-
-void release_record(void* rec) { std::free(rec); }
+using zurav::frame::allocate_raw;
+using zurav::frame::free_raw_all;
+using zurav::frame::free_raw_chain;
 
 // A field's text, never read past the field even when it lacks a terminator.
 template <std::size_t N>
@@ -155,24 +150,9 @@ void copy_company_role(Rec* dest, Rec* src) {
 template <typename Rec>
 void new_role_record(Rec** rec, void (*init)(Rec*)) {
   if (rec == nullptr) return;
-  Rec* made = allocate_record<Rec>();
+  Rec* made = allocate_raw<Rec>();
   init(made);
   *rec = made;
-}
-
-template <typename Rec>
-void free_linked_list(Rec* head) {
-  while (head != nullptr) {
-    Rec* next = head->next;
-    release_record(head);
-    head = next;
-  }
-}
-
-template <typename Rec>
-void free_vector(std::vector<Rec*>& list) {
-  for (Rec* rec : list) release_record(rec);
-  list.clear();
 }
 
 }  // namespace
@@ -195,19 +175,19 @@ void DB_InitDesignerEnt(DesignerDBEnt* rec) { init_person_role(rec); }
 void DB_InitSalesPersonEnt(SalesPersonDBEnt* rec) { init_person_role(rec); }
 
 void DB_NewCompanyEnt(CompanyDBEnt*& rec) {
-  CompanyDBEnt* made = allocate_record<CompanyDBEnt>();
+  CompanyDBEnt* made = allocate_raw<CompanyDBEnt>();
   init_company(made);
   rec = made;
 }
 
 void DB_NewCompanyTypeEnt(CompanyTypeDBEnt*& rec) {
-  CompanyTypeDBEnt* made = allocate_record<CompanyTypeDBEnt>();
+  CompanyTypeDBEnt* made = allocate_raw<CompanyTypeDBEnt>();
   DB_InitCompanyTypeEnt(made);
   rec = made;
 }
 
 void DB_NewPersonEnt(PersonDBEnt*& rec) {
-  PersonDBEnt* made = allocate_record<PersonDBEnt>();
+  PersonDBEnt* made = allocate_raw<PersonDBEnt>();
   init_person(made);
   rec = made;
 }
@@ -240,18 +220,20 @@ void DB_CopySalespersonEnt(SalesPersonDBEnt* dest, SalesPersonDBEnt* src) {
   copy_person_role(dest, src);
 }
 
-void DB_FreeCompanyEnt(CompanyDBEnt* rec) { release_record(rec); }
-void DB_FreeCompanyTypeEnt(CompanyTypeDBEnt* rec) { release_record(rec); }
-void DB_FreePersonEnt(PersonDBEnt* rec) { release_record(rec); }
+void DB_FreeCompanyEnt(CompanyDBEnt* rec) { std::free(rec); }
+void DB_FreeCompanyTypeEnt(CompanyTypeDBEnt* rec) { std::free(rec); }
+void DB_FreePersonEnt(PersonDBEnt* rec) { std::free(rec); }
 
-void DB_FreeCompanyEntList(std::vector<CompanyDBEnt*>& list) { free_vector(list); }
-void DB_FreeCompanyTypeList(std::vector<CompanyTypeDBEnt*>& list) { free_vector(list); }
-void DB_FreePersonEntList(std::vector<PersonDBEnt*>& list) { free_vector(list); }
+void DB_FreeCompanyEntList(std::vector<CompanyDBEnt*>& list) { free_raw_all(list); }
+void DB_FreeCompanyTypeList(std::vector<CompanyTypeDBEnt*>& list) { free_raw_all(list); }
+void DB_FreePersonEntList(std::vector<PersonDBEnt*>& list) { free_raw_all(list); }
 
-void DB_FreeCustomerEntList(CustomerDBEnt* head) { free_linked_list(head); }
-void DB_FreeOwnerEntList(OwnerDBEnt* head) { free_linked_list(head); }
-void DB_FreeDesignerEntList(DesignerDBEnt* head) { free_linked_list(head); }
-void DB_FreeSalesPersonEntList(SalesPersonDBEnt* head) { free_linked_list(head); }
+void DB_FreeCustomerEntList(CustomerDBEnt* head) { free_raw_chain(head, &CustomerDBEnt::next); }
+void DB_FreeOwnerEntList(OwnerDBEnt* head) { free_raw_chain(head, &OwnerDBEnt::next); }
+void DB_FreeDesignerEntList(DesignerDBEnt* head) { free_raw_chain(head, &DesignerDBEnt::next); }
+void DB_FreeSalesPersonEntList(SalesPersonDBEnt* head) {
+  free_raw_chain(head, &SalesPersonDBEnt::next);
+}
 
 int DB_CompareCompanyEnt(CompanyDBEnt* a, CompanyDBEnt* b) { return compare_companies(a, b); }
 
