@@ -13,7 +13,7 @@
 
 #include "cache/cache.h"
 #include "catalogue/caches.h"
-#include "catalogue/sequences.h"
+#include "catalogue/fields.h"
 #include "contract/classes.h"
 #include "control/testing/testing.h"
 #include "frame/entity_conformance.h"

@@ -4,7 +4,7 @@
 #include "config/arguments.h"
 #include "config/cache_switch.h"
 #include "config/caches.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/hier_style.h"
 #include "frame/list_guard.h"
 #include "zurav/config.h"

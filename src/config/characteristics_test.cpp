@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 
 namespace zurav::config::test {
 namespace {

@@ -1,7 +1,7 @@
 // The counter and autonumber-rule operations: read, update, delete, insert
 // and list, over the common entity operations.
 #include "config/arguments.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "zurav/config.h"
 
 namespace {

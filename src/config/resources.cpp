@@ -10,7 +10,7 @@
 #include "config/cache_switch.h"
 #include "config/caches.h"
 #include "config/resource_path.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/resource.h"
 #include "frame/list_guard.h"
 #include "frame/module.h"

@@ -9,7 +9,7 @@
 #include "config/arguments.h"
 #include "config/cache_switch.h"
 #include "config/caches.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/unit_type.h"
 #include "zurav/config.h"
 

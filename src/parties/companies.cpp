@@ -1,7 +1,7 @@
 // The company operations: read, update, delete, insert, dependency query,
 // replace and list, over the common entity operations.
 #include "parties/arguments.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "zurav/parties.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cache/cache.h"
 #include "frame/arguments.h"
 #include "parties/company_type_cache.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "text/text.h"
 #include "zurav/parties.h"
 

@@ -17,7 +17,7 @@
 #include "frame/operation.h"
 #include "parties/company_type_cache.h"
 #include "contract/classes.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "support/site_fixture.h"
 #include "control/testing/testing.h"
 #include "zurav/error.h"

@@ -2,7 +2,7 @@
 // salespersons), update, delete, insert, dependency query, replace and list,
 // over the common entity operations.
 #include "parties/arguments.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "contract/classes/company.h"
 #include "contract/classes/person.h"
 #include "zurav/parties.h"

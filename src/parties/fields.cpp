@@ -1,5 +1,5 @@
 // The company, company-type and person classes as the operations drive them.
-#include "parties/sequences.h"
+#include "parties/fields.h"
 
 #include "contract/classes/company.h"
 #include "contract/classes/company_type.h"

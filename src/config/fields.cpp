@@ -1,5 +1,5 @@
 // The site configuration classes as the operations drive them.
-#include "config/sequences.h"
+#include "config/fields.h"
 
 #include "contract/classes/autonumber.h"
 #include "contract/classes/counter.h"

@@ -1,6 +1,6 @@
 // The board, flute, medium, hierarchy and folder classes as the operations
 // drive them.
-#include "catalogue/sequences.h"
+#include "catalogue/fields.h"
 
 #include <cstddef>
 
