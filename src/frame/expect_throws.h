@@ -6,6 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "contract/classes/login.h"
 
 #include "control/testing/testing.h"
 #include "zurav/error.h"
@@ -58,5 +61,29 @@ struct NamedOp {
   const char* name;
   std::function<void()> run;
 };
+
+// The faults every operation shares: its object (class `clsid`, reported as
+// `entity` with `create_context`) or its login cannot be created, or the
+// login is refused. Each must throw its record and leave no object alive.
+inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* clsid,
+                                const char* entity, const char* create_context) {
+  namespace control_testing = ::zurav::control::testing;
+  for (const NamedOp& op : ops) {
+    SCOPED_TRACE(op.name);
+    control_testing::clear();
+    control_testing::fail_creation(clsid);
+    expect_throws(op.run, {entity, 201, create_context, ""});
+
+    control_testing::clear();
+    control_testing::fail_creation(contract::login::kClass.clsid);
+    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
+
+    control_testing::clear();
+    control_testing::fail_method(contract::login::kClass.clsid, contract::login::VerifyLogin.id, 1,
+                                 "refused");
+    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
+  }
+  control_testing::clear();
+}
 
 }  // namespace zurav::frame::test

@@ -15,6 +15,7 @@
 #include "contract/classes.h"
 #include "frame/expect_throws.h"
 #include "frame/operation.h"
+#include "frame/record_test_util.h"
 #include "parties/company_type_cache.h"
 #include "contract/classes.h"
 #include "parties/fields.h"
@@ -49,37 +50,15 @@ class PartiesTest : public ::zurav::testing::StoreTest {
   }
 };
 
-inline void set_text(char* field, std::size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
-#define PT_SET(field, text) ::zurav::parties::test::set_text(field, sizeof field, text)
+using frame::test::set_text;
+#define PT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
 using frame::test::Expected;
 using frame::test::expect_throws;
 using frame::test::kAnyMessage;
 using frame::test::NamedOp;
 
-// The faults every operation shares: its object or its login cannot be
-// created, or the login is refused.
-inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* clsid,
-                                const char* entity, const char* create_context) {
-  for (const NamedOp& op : ops) {
-    SCOPED_TRACE(op.name);
-    control_testing::clear();
-    control_testing::fail_creation(clsid);
-    expect_throws(op.run, {entity, 201, create_context, ""});
-
-    control_testing::clear();
-    control_testing::fail_creation(contract::login::kClass.clsid);
-    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
-
-    control_testing::clear();
-    control_testing::fail_method(contract::login::kClass.clsid, kVerifyLogin, 1, "refused");
-    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
-  }
-  control_testing::clear();
-}
+using frame::test::expect_frame_faults;
 
 // A planned failure of Execute(action) answering `status`, and the context
 // the operation must report it with.
