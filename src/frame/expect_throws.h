@@ -86,4 +86,29 @@ inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* cls
   control_testing::clear();
 }
 
+// A planned failure of Execute(action) answering `status`, and the context
+// the operation must report it with.
+struct ExecuteCase {
+  int16_t action;
+  int16_t status;
+  NamedOp op;
+  const char* context;
+};
+
+// Runs each case with its planned Execute failure (error text `error_text`):
+// the operation throws the status with the entity, the context and the
+// object's error text, and leaves no object alive. The plan is clear after.
+inline void expect_execute_failures(const std::vector<ExecuteCase>& cases, const char* clsid,
+                                    const char* entity,
+                                    const std::string& error_text = "planned failure") {
+  namespace control_testing = ::zurav::control::testing;
+  for (const ExecuteCase& tc : cases) {
+    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
+    control_testing::clear();
+    control_testing::fail_execute(clsid, tc.action, tc.status, error_text);
+    expect_throws(tc.op.run, {entity, tc.status, tc.context, error_text});
+  }
+  control_testing::clear();
+}
+
 }  // namespace zurav::frame::test

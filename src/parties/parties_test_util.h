@@ -60,26 +60,8 @@ using frame::test::NamedOp;
 
 using frame::test::expect_frame_faults;
 
-// A planned failure of Execute(action) answering `status`, and the context
-// the operation must report it with.
-struct ExecuteCase {
-  int16_t action;
-  int16_t status;
-  NamedOp op;
-  const char* context;
-};
-
-// Runs each case with its planned Execute failure: the operation throws the
-// status with the entity, the context and the object's error text.
-inline void expect_execute_failures(const std::vector<ExecuteCase>& cases, const char* clsid,
-                                    const char* entity) {
-  for (const ExecuteCase& tc : cases) {
-    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
-    control_testing::clear();
-    control_testing::fail_execute(clsid, tc.action, tc.status, "planned failure");
-    expect_throws(tc.op.run, {entity, tc.status, tc.context, "planned failure"});
-  }
-}
+using frame::test::expect_execute_failures;
+using frame::test::ExecuteCase;
 
 // Texts that must reach the store and come back byte for byte.
 inline const std::vector<std::string>& awkward_texts() {
