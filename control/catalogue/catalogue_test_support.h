@@ -51,12 +51,6 @@ class CatalogueTest : public LoggedInTest {
   Obj folder() { return entity(kFolder, kFolderIds, login_.get()); }
   Obj hierarchy() { return entity(kHierarchy, kHierarchyIds, login_.get()); }
 
-  // Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
-  static void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
-    const int32_t s = o.number(ids.execute, {I2(action)});
-    EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
-  }
-
   // A board with this code; liners and mediums by slot position (0 = empty).
   int32_t add_board(const std::string& code, std::vector<int32_t> liners = {},
                     std::vector<int32_t> mediums = {}) {

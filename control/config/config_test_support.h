@@ -51,12 +51,6 @@ class ConfigTest : public LoggedInTest {
   Obj pred_set() { return entity(ps::kClass.clsid, kPredSetIds, login_.get()); }
   Obj hier_style() { return entity(hs::kClass.clsid, kHierStyleIds, login_.get()); }
 
-  // Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
-  static void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
-    const int32_t s = o.number(ids.execute, {I2(action)});
-    EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
-  }
-
   int32_t add_server(const std::string& name, const std::string& path) {
     Obj s = server();
     s.set(sv::Name.id, Text(name));

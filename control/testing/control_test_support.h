@@ -206,4 +206,10 @@ inline Obj entity(const char* clsid, const Ids& ids, IDispatch* login) {
   return o;
 }
 
+// Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
+inline void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
+  const int32_t s = o.number(ids.execute, {I2(action)});
+  EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
+}
+
 }  // namespace zurav::control::test
