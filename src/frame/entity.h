@@ -95,6 +95,23 @@ bool get_by_key(const EntityDesc& e, Rec* rec) {
 // the record's row by its full write.
 void change(const EntityDesc& e, const void* rec, int16_t action);
 
+// Insert by the full write and the new-key write; `read` reads the stored
+// row back by property (no select is open after an insert) into a copy of
+// the record, which then replaces it. A failing read leaves the record as it
+// was.
+template <class Rec, class Read>
+void add(const EntityDesc& e, Rec* rec, Read&& read) {
+  Operation op(e.cls);
+  begin(op);
+  write_record(op, rec, e.full);
+  write_record(op, rec, e.new_key);
+  op.execute_checked(ACTION_INSERT, e.context.insert);
+  Rec copy = *rec;
+  read(op.object(), &copy);
+  op.reset();
+  *rec = copy;
+}
+
 // Insert by the full write and the new-key write; the new key is read back
 // into the record's key fields.
 template <class Rec>
@@ -236,6 +253,11 @@ struct EntityExports {
   void add(const char* function, Rec* rec) const {
     require(rec, entity, function, record);
     frame::add(desc, rec);
+  }
+  template <class Rec, class Read>
+  void add(const char* function, Rec* rec, Read&& read) const {
+    require(rec, entity, function, record);
+    frame::add(desc, rec, read);
   }
   bool dependents(const char* function, const void* rec) const {
     require(rec, entity, function, record);
