@@ -116,16 +116,9 @@ void add(const EntityDesc& e, Rec* rec, Read&& read) {
 // into the record's key fields.
 template <class Rec>
 void add(const EntityDesc& e, Rec* rec) {
-  Operation op(e.cls);
-  begin(op);
-  write_record(op, rec, e.full);
-  write_record(op, rec, e.new_key);
-  op.execute_checked(ACTION_INSERT, e.context.insert);
-  Rec key = *rec;
-  // No select is open after an insert: the new key is read by property.
-  read_properties(op.object(), &key, e.key_read);
-  op.reset();
-  copy_fields(rec, &key, e.key_read);
+  add(e, rec, [&e](automation::Driver& object, Rec* into) {
+    read_properties(object, into, e.key_read);
+  });
 }
 
 // Whether other rows refer to the record's key (a nonzero answer of the
