@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "frame/field_copy.h"
 #include "frame/record_alloc.h"
 #include "text/text.h"
 #include "zurav/parties.h"
@@ -21,19 +22,11 @@ using zurav::frame::allocate_raw;
 using zurav::frame::free_raw_all;
 using zurav::frame::free_raw_chain;
 
-// A field's text, never read past the field even when it lacks a terminator.
-template <std::size_t N>
-std::string_view field_text(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
-// Copies a text field up to and including its terminator. A source that
-// fills its whole field without a terminator is cut at a character boundary
-// and terminated.
-template <std::size_t N>
-void copy_field(char (&dest)[N], const char (&src)[N]) {
-  zurav::text::bounded_copy(dest, N, field_text(src));
-}
+// A field's text is never read past the field, even when it lacks a
+// terminator; a copied text that fills its whole field is cut at a character
+// boundary and terminated.
+using zurav::frame::copy_text_field;
+using zurav::frame::field_text;
 
 template <std::size_t N>
 int order_of(const char (&a)[N], const char (&b)[N]) {
@@ -57,20 +50,20 @@ void copy_company(CompanyDBEnt* dest, const CompanyDBEnt* src) {
   if (dest == src) return;
   dest->id = src->id;
   dest->pubId = src->pubId;
-  copy_field(dest->name, src->name);
-  copy_field(dest->location, src->location);
-  copy_field(dest->addr1, src->addr1);
-  copy_field(dest->addr2, src->addr2);
-  copy_field(dest->city, src->city);
-  copy_field(dest->state, src->state);
-  copy_field(dest->zip, src->zip);
-  copy_field(dest->country, src->country);
-  copy_field(dest->phone, src->phone);
-  copy_field(dest->fax, src->fax);
-  copy_field(dest->type, src->type);
-  copy_field(dest->number, src->number);
+  copy_text_field(dest->name, src->name);
+  copy_text_field(dest->location, src->location);
+  copy_text_field(dest->addr1, src->addr1);
+  copy_text_field(dest->addr2, src->addr2);
+  copy_text_field(dest->city, src->city);
+  copy_text_field(dest->state, src->state);
+  copy_text_field(dest->zip, src->zip);
+  copy_text_field(dest->country, src->country);
+  copy_text_field(dest->phone, src->phone);
+  copy_text_field(dest->fax, src->fax);
+  copy_text_field(dest->type, src->type);
+  copy_text_field(dest->number, src->number);
   dest->category = src->category;
-  copy_field(dest->typeDesc, src->typeDesc);
+  copy_text_field(dest->typeDesc, src->typeDesc);
 }
 
 // The person copy: key and names; the company key stays the destination's.
@@ -78,9 +71,9 @@ void copy_person(PersonDBEnt* dest, const PersonDBEnt* src) {
   if (dest == src) return;
   dest->id = src->id;
   dest->pubId = src->pubId;
-  copy_field(dest->name, src->name);
-  copy_field(dest->firstName, src->firstName);
-  copy_field(dest->shortName, src->shortName);
+  copy_text_field(dest->name, src->name);
+  copy_text_field(dest->firstName, src->firstName);
+  copy_text_field(dest->shortName, src->shortName);
 }
 
 int compare_companies(CompanyDBEnt* a, CompanyDBEnt* b) {
@@ -205,8 +198,8 @@ void DB_CopyCompanyEnt(CompanyDBEnt* dest, CompanyDBEnt* src) {
 
 void DB_CopyCompanyTypeEnt(CompanyTypeDBEnt* src, CompanyTypeDBEnt* dest) {
   if (dest == nullptr || src == nullptr || dest == src) return;
-  copy_field(dest->code, src->code);
-  copy_field(dest->description, src->description);
+  copy_text_field(dest->code, src->code);
+  copy_text_field(dest->description, src->description);
 }
 
 void DB_CopyPersonEnt(PersonDBEnt* src, PersonDBEnt* dest) {
