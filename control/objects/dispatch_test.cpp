@@ -326,7 +326,8 @@ class DispatchTest : public LoggedInTest {
 TEST_P(DispatchTest, UnknownMembersAndWrongKindsAreAutomationFailures) {
   Obj c = company();
   // Count and SearchFilter are not served yet; the others never were.
-  for (DISPID id : {kNeverACompanyMember, co::Count.id, co::SearchFilter.id, kFarPastTheCompany, -1}) {
+  for (DISPID id :
+       {kNeverACompanyMember, co::Count.id, co::SearchFilter.id, kFarPastTheCompany, -1}) {
     EXPECT_EQ(c.call(id).hr, DISP_E_MEMBERNOTFOUND) << id;
     EXPECT_EQ(c.get(id).hr, DISP_E_MEMBERNOTFOUND) << id;
   }

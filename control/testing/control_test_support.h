@@ -166,7 +166,8 @@ struct Ids {
 };
 
 // The member of the class's description with this name, or null.
-constexpr const contract::MemberDesc* described_member(const contract::ClassDesc& c, const char* name) {
+constexpr const contract::MemberDesc* described_member(const contract::ClassDesc& c,
+                                                       const char* name) {
   for (std::size_t i = 0; i < c.member_count; ++i) {
     if (contract::same_name(c.members[i]->name, name)) return c.members[i];
   }

@@ -41,8 +41,9 @@ using ::zurav::frame::test::set_cache;
 
 inline void load_boards(std::vector<BoardDBEnt*>& list) {
   ++fake().board_loads;
-  fake_list_load(list, fake().boards, fake().fail, "Board", &DB_NewBoardEnt,
-                 [](BoardDBEnt& b, BoardDBEnt* made) { DB_CopyBoardEnt(&b, made, BOARD_COPY_ALL); });
+  fake_list_load(
+      list, fake().boards, fake().fail, "Board", &DB_NewBoardEnt,
+      [](BoardDBEnt& b, BoardDBEnt* made) { DB_CopyBoardEnt(&b, made, BOARD_COPY_ALL); });
 }
 
 inline void load_mediums(std::vector<BoardMediumDBEnt*>& list) {

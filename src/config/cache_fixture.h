@@ -58,9 +58,10 @@ inline void load_user_fields(int32_t type, UserFieldDBEnt** head) {
 
 inline void load_characteristics(std::vector<CharacteristicDBEnt*>& list) {
   ++fake().characteristic_loads;
-  fake_list_load(
-      list, fake().characteristics, fake().fail, "HierStyle", &DB_NewCharacteristicEnt,
-      [](CharacteristicDBEnt& c, CharacteristicDBEnt* made) { DB_CopyCharacteristicEnt(&c, made); });
+  fake_list_load(list, fake().characteristics, fake().fail, "HierStyle", &DB_NewCharacteristicEnt,
+                 [](CharacteristicDBEnt& c, CharacteristicDBEnt* made) {
+                   DB_CopyCharacteristicEnt(&c, made);
+                 });
 }
 
 inline ResourceDBEnt resource(int32_t id, const char* name, int32_t active = 1) {
