@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "frame/operation.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "ratio_reporter.h"
 #include "raw_sqlite.h"
 #include "control/store/store.h"

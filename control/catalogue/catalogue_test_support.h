@@ -24,26 +24,11 @@ constexpr const char* kMedium = md::kClass.clsid;
 constexpr const char* kFolder = bf::kClass.clsid;
 constexpr const char* kHierarchy = bh::kClass.clsid;
 
-constexpr Ids kBoardIds{bd::Execute.id, bd::ErrorText.id,     bd::Reset.id,  bd::Next.id,
-                        bd::Login.id,   bd::HasDependents.id, bd::Replace.id};
-constexpr Ids kFluteIds{fl::Execute.id,
-                        fl::ErrorText.id,
-                        fl::Reset.id,
-                        fl::Next.id,
-                        fl::Login.id,
-                        fl::HasDependents.id,
-                        0};
-constexpr Ids kMediumIds{md::Execute.id,
-                         md::ErrorText.id,
-                         md::Reset.id,
-                         md::Next.id,
-                         md::Login.id,
-                         md::HasDependents.id,
-                         0};
-// A folder has no Next, HasDependents or Replace.
-constexpr Ids kFolderIds{bf::Execute.id, bf::ErrorText.id, bf::Reset.id, 0, bf::Login.id, 0, 0};
-constexpr Ids kHierarchyIds{
-    bh::Execute.id, bh::ErrorText.id, bh::Reset.id, bh::Next.id, bh::Login.id, 0, 0};
+constexpr Ids kBoardIds = ids_of(bd::kClass);
+constexpr Ids kFluteIds = ids_of(fl::kClass);
+constexpr Ids kMediumIds = ids_of(md::kClass);
+constexpr Ids kFolderIds = ids_of(bf::kClass);
+constexpr Ids kHierarchyIds = ids_of(bh::kClass);
 
 // The slot ids of a board in the order of its ten slot properties.
 constexpr DISPID kLinerIds[] = {bd::Liner1.id,  bd::Liner2.id, bd::Liner3A.id,
@@ -65,12 +50,6 @@ class CatalogueTest : public LoggedInTest {
   Obj medium() { return entity(kMedium, kMediumIds, login_.get()); }
   Obj folder() { return entity(kFolder, kFolderIds, login_.get()); }
   Obj hierarchy() { return entity(kHierarchy, kHierarchyIds, login_.get()); }
-
-  // Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
-  static void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
-    const int32_t s = o.number(ids.execute, {I2(action)});
-    EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
-  }
 
   // A board with this code; liners and mediums by slot position (0 = empty).
   int32_t add_board(const std::string& code, std::vector<int32_t> liners = {},

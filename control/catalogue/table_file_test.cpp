@@ -21,16 +21,6 @@ namespace {
 
 namespace rows = contract::rows;
 
-Ids ids_of(const contract::ClassDesc& d) {
-  return Ids{d.execute->id,
-             d.error_text->id,
-             d.reset->id,
-             d.next != nullptr ? d.next->id : 0,
-             d.login->id,
-             0,
-             0};
-}
-
 DISPID path_member(const ClassDef& def) {
   for (const Member& m : def.members()) {
     if (std::strcmp(m.name, "XmlFilePath") == 0) return m.id;

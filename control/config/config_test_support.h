@@ -20,22 +20,14 @@ namespace ps = contract::pred_user_fields;
 namespace pv = contract::pred_user_field_value;
 namespace hs = contract::hier_style;
 
-constexpr Ids kServerIds{sv::Execute.id, sv::ErrorText.id, sv::Reset.id, sv::Next.id,
-                         sv::Login.id,   0,                0};
-constexpr Ids kResourceIds{rs::Execute.id, rs::ErrorText.id,     rs::Reset.id, rs::Next.id,
-                           rs::Login.id,   rs::HasDependents.id, 0};
-constexpr Ids kCounterIds{ct::Execute.id, ct::ErrorText.id, ct::Reset.id, ct::Next.id,
-                          ct::Login.id,   0,                0};
-constexpr Ids kAutonumIds{an::Execute.id, an::ErrorText.id, an::Reset.id, an::Next.id,
-                          an::Login.id,   0,                0};
-constexpr Ids kUserFieldIds{uf::Execute.id, uf::ErrorText.id, uf::Reset.id, uf::Next.id,
-                            uf::Login.id,   0,                0};
-constexpr Ids kUnitTypeIds{ut::Execute.id, ut::ErrorText.id, ut::Reset.id, ut::Next.id,
-                           ut::Login.id,   0,                0};
-constexpr Ids kPredSetIds{ps::Execute.id, ps::ErrorText.id, ps::Reset.id, ps::Next.id,
-                          ps::Login.id,   0,                0};
-constexpr Ids kHierStyleIds{hs::Execute.id, hs::ErrorText.id, hs::Reset.id, hs::Next.id,
-                            hs::Login.id,   0,                0};
+constexpr Ids kServerIds = ids_of(sv::kClass);
+constexpr Ids kResourceIds = ids_of(rs::kClass);
+constexpr Ids kCounterIds = ids_of(ct::kClass);
+constexpr Ids kAutonumIds = ids_of(an::kClass);
+constexpr Ids kUserFieldIds = ids_of(uf::kClass);
+constexpr Ids kUnitTypeIds = ids_of(ut::kClass);
+constexpr Ids kPredSetIds = ids_of(ps::kClass);
+constexpr Ids kHierStyleIds = ids_of(hs::kClass);
 
 // A characteristic as IHierStyle answers it.
 struct CharRow {
@@ -58,12 +50,6 @@ class ConfigTest : public LoggedInTest {
   Obj unit_type() { return entity(ut::kClass.clsid, kUnitTypeIds, login_.get()); }
   Obj pred_set() { return entity(ps::kClass.clsid, kPredSetIds, login_.get()); }
   Obj hier_style() { return entity(hs::kClass.clsid, kHierStyleIds, login_.get()); }
-
-  // Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
-  static void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
-    const int32_t s = o.number(ids.execute, {I2(action)});
-    EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
-  }
 
   int32_t add_server(const std::string& name, const std::string& path) {
     Obj s = server();

@@ -23,10 +23,8 @@ namespace dst = contract::design_style;
 namespace dpi = contract::design_print_item;
 namespace dth = contract::thumbnail;
 
-constexpr Ids kDesignIds{dz::Execute.id, dz::ErrorText.id, dz::Reset.id, dz::Next.id,
-                         dz::Login.id,   0,                0};
-constexpr Ids kBlobIds{bl::Execute.id, bl::ErrorText.id, bl::Reset.id, bl::Next.id,
-                       bl::Login.id,   0,                0};
+constexpr Ids kDesignIds = ids_of(dz::kClass);
+constexpr Ids kBlobIds = ids_of(bl::kClass);
 
 // A variant holding `objects` as VT_ARRAY | VT_DISPATCH (the array holds
 // its own references), as the library hands a list over.

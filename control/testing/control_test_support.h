@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -158,23 +159,44 @@ class LoggedInTest : public zurav::testing::StoreTest {
   Obj login_;
 };
 
-// The dispatch ids of the entity classes' common members.
+// The dispatch ids of the entity classes' common members, as the class's
+// description gives them; 0 where the class has no such member.
 struct Ids {
   DISPID execute, error_text, reset, next, login, has_dependents, replace;
 };
-constexpr Ids kCompanyIds{contract::company::Execute.id,       contract::company::ErrorText.id,
-                          contract::company::Reset.id,         contract::company::Next.id,
-                          contract::company::Login.id,         contract::company::HasDependents.id,
-                          contract::company::Replace.id};
-constexpr Ids kCompanyTypeIds{
-    contract::company_type::Execute.id,       contract::company_type::ErrorText.id,
-    contract::company_type::Reset.id,         contract::company_type::Next.id,
-    contract::company_type::Login.id,         contract::company_type::HasDependents.id,
-    contract::company_type::Replace.id};
-constexpr Ids kPersonIds{contract::person::Execute.id,       contract::person::ErrorText.id,
-                         contract::person::Reset.id,         contract::person::Next.id,
-                         contract::person::Login.id,         contract::person::HasDependents.id,
-                         contract::person::Replace.id};
+
+// The member of the class's description with this name, or null.
+constexpr const contract::MemberDesc* described_member(const contract::ClassDesc& c,
+                                                       const char* name) {
+  for (std::size_t i = 0; i < c.member_count; ++i) {
+    if (contract::same_name(c.members[i]->name, name)) return c.members[i];
+  }
+  return nullptr;
+}
+
+// Whether the class's description has a member with this dispatch id.
+constexpr bool describes(const contract::ClassDesc& c, DISPID id) {
+  for (std::size_t i = 0; i < c.member_count; ++i) {
+    if (c.members[i]->id == id) return true;
+  }
+  return false;
+}
+
+constexpr DISPID id_or_zero(const contract::MemberDesc* m) { return m == nullptr ? 0 : m->id; }
+
+constexpr Ids ids_of(const contract::ClassDesc& c) {
+  return Ids{id_or_zero(c.execute),
+             id_or_zero(c.error_text),
+             id_or_zero(c.reset),
+             id_or_zero(c.next),
+             id_or_zero(c.login),
+             id_or_zero(described_member(c, "HasDependents")),
+             id_or_zero(described_member(c, "Replace"))};
+}
+
+constexpr Ids kCompanyIds = ids_of(contract::company::kClass);
+constexpr Ids kCompanyTypeIds = ids_of(contract::company_type::kClass);
+constexpr Ids kPersonIds = ids_of(contract::person::kClass);
 constexpr DISPID kConnectionProperty = contract::kOwnConnectionId;
 
 // An entity object, reset, with Login put.
@@ -183,6 +205,12 @@ inline Obj entity(const char* clsid, const Ids& ids, IDispatch* login) {
   o.number(ids.reset);
   if (login != nullptr) o.set(ids.login, Disp(login));
   return o;
+}
+
+// Runs Execute(action); fails the test with the ErrorText unless it answers `want`.
+inline void run(const Obj& o, const Ids& ids, int16_t action, int32_t want = 0) {
+  const int32_t s = o.number(ids.execute, {I2(action)});
+  EXPECT_EQ(s, want) << "Execute(" << action << "): " << o.call_text(ids.error_text);
 }
 
 }  // namespace zurav::control::test

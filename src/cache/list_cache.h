@@ -9,9 +9,29 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace zurav::cache {
+
+// A record a cache owns, released by its family's Free function.
+template <class Rec, void (*Free)(Rec*)>
+struct FreeWith {
+  void operator()(Rec* rec) const { Free(rec); }
+};
+template <class Rec, void (*Free)(Rec*)>
+using Owned = std::unique_ptr<Rec, FreeWith<Rec, Free>>;
+
+// The cache's own copy of a caller's record: made by the family's New
+// function and owned before its Copy function fills it.
+template <class Rec, void (*Free)(Rec*)>
+Owned<Rec, Free> owned_copy(const Rec& rec, void (*make)(Rec*&), void (*copy)(Rec*, Rec*)) {
+  Rec* made = nullptr;
+  make(made);
+  Owned<Rec, Free> owned(made);
+  copy(const_cast<Rec*>(&rec), made);
+  return owned;
+}
 
 template <class Key, class Value, class Less>
 class ListCache {

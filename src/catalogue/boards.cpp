@@ -7,6 +7,7 @@
 #include "catalogue/caches.h"
 #include "catalogue/steps.h"
 #include "contract/classes/board.h"
+#include "frame/field_copy.h"
 #include "text/text.h"
 
 namespace {
@@ -51,7 +52,7 @@ void after_change(bool tree_changed, Change&& change) {
 }
 
 void copy_text(char* dest, std::size_t capacity, const char* src, std::size_t src_capacity) {
-  zurav::text::bounded_copy(dest, capacity, std::string_view(src, strnlen(src, src_capacity)));
+  zurav::text::bounded_copy(dest, capacity, zurav::frame::field_text(src, src_capacity));
 }
 
 }  // namespace

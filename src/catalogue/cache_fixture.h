@@ -13,7 +13,7 @@
 
 #include "cache/cache.h"
 #include "catalogue/caches.h"
-#include "frame/expect_throws.h"
+#include "frame/cache_fixture.h"
 #include "zurav/cache.h"
 
 namespace zurav::catalogue::cache_test {
@@ -36,29 +36,20 @@ inline FakeCatalogue& fake() {
 }
 
 using ::zurav::frame::test::fail_load;
+using ::zurav::frame::test::fake_list_load;
+using ::zurav::frame::test::set_cache;
 
 inline void load_boards(std::vector<BoardDBEnt*>& list) {
   ++fake().board_loads;
-  for (const BoardDBEnt& b : fake().boards) {
-    BoardDBEnt* made = nullptr;
-    DB_NewBoardEnt(made);
-    list.push_back(made);
-    DB_CopyBoardEnt(const_cast<BoardDBEnt*>(&b), made, BOARD_COPY_ALL);
-    if (fake().fail) fail_load("Board");
-  }
-  if (fake().fail) fail_load("Board");
+  fake_list_load(
+      list, fake().boards, fake().fail, "Board", &DB_NewBoardEnt,
+      [](BoardDBEnt& b, BoardDBEnt* made) { DB_CopyBoardEnt(&b, made, BOARD_COPY_ALL); });
 }
 
 inline void load_mediums(std::vector<BoardMediumDBEnt*>& list) {
   ++fake().medium_loads;
-  for (const BoardMediumDBEnt& m : fake().mediums) {
-    BoardMediumDBEnt* made = nullptr;
-    DB_NewBoardMediumEnt(made);
-    list.push_back(made);
-    *made = m;
-    if (fake().fail) fail_load("Board Medium");
-  }
-  if (fake().fail) fail_load("Board Medium");
+  fake_list_load(list, fake().mediums, fake().fail, "Board Medium", &DB_NewBoardMediumEnt,
+                 [](BoardMediumDBEnt& m, BoardMediumDBEnt* made) { *made = m; });
 }
 
 inline void load_flutes(std::vector<BoardFluteDBEnt*>& list) {
@@ -129,29 +120,19 @@ inline bool no_catalogue_cache_holds_anything() {
          flute_cache::empty();
 }
 
-class CatalogueCacheTest : public ::testing::Test {
+class CatalogueCacheTest
+    : public frame::test::CacheFixture<CacheLoaders, &release_all_caches, &set_cache_loaders> {
  protected:
-  void SetUp() override {
-    release_all_caches();
-    cache::clear_flags();
+  CacheLoaders fake_loaders() override {
     fake() = FakeCatalogue{};
     CacheLoaders loaders;
     loaders.all_boards = &load_boards;
     loaders.all_mediums = &load_mediums;
     loaders.hierarchy = &load_hierarchy;
     loaders.all_flutes = &load_flutes;
-    set_cache_loaders(loaders);
-  }
-  void TearDown() override {
-    release_all_caches();
-    cache::clear_flags();
-    set_cache_loaders(CacheLoaders{});
+    return loaders;
   }
 };
-
-inline bool set_cache(int mode, int entity) {
-  return DB_SetCache(static_cast<dbCache>(mode), static_cast<dbEntityCache>(entity));
-}
 
 // Fills every catalogue cache as the operations would with the flag on.
 inline void fill_every_cache() {

@@ -22,15 +22,6 @@
 namespace zurav::catalogue {
 namespace {
 
-struct FreeBoard {
-  void operator()(BoardDBEnt* rec) const { DB_FreeBoardEnt(rec); }
-};
-struct FreeMedium {
-  void operator()(BoardMediumDBEnt* rec) const { DB_FreeBoardMediumEnt(rec); }
-};
-struct FreeFlute {
-  void operator()(BoardFluteDBEnt* rec) const { DB_FreeBoardFluteEnt(rec); }
-};
 // Only boards and folders are ever stored as nodes.
 struct FreeNode {
   void operator()(HierarchicalDBEnt* node) const {
@@ -42,9 +33,9 @@ struct FreeNode {
     }
   }
 };
-using OwnedBoard = std::unique_ptr<BoardDBEnt, FreeBoard>;
-using OwnedMedium = std::unique_ptr<BoardMediumDBEnt, FreeMedium>;
-using OwnedFlute = std::unique_ptr<BoardFluteDBEnt, FreeFlute>;
+using OwnedBoard = cache::Owned<BoardDBEnt, &DB_FreeBoardEnt>;
+using OwnedMedium = cache::Owned<BoardMediumDBEnt, &DB_FreeBoardMediumEnt>;
+using OwnedFlute = cache::Owned<BoardFluteDBEnt, &DB_FreeBoardFluteEnt>;
 using OwnedNode = std::unique_ptr<HierarchicalDBEnt, FreeNode>;
 
 using BoardCache = cache::ListCache<int32_t, OwnedBoard, std::less<int32_t>>;
@@ -129,11 +120,8 @@ OwnedBoard cached_board_clone(const BoardDBEnt& cached) {
 }
 
 OwnedMedium medium_copy(const BoardMediumDBEnt& medium) {
-  BoardMediumDBEnt* made = nullptr;
-  DB_NewBoardMediumEnt(made);
-  OwnedMedium owned(made);
-  DB_CopyBoardMediumEnt(const_cast<BoardMediumDBEnt*>(&medium), made);
-  return owned;
+  return cache::owned_copy<BoardMediumDBEnt, &DB_FreeBoardMediumEnt>(medium, &DB_NewBoardMediumEnt,
+                                                                     &DB_CopyBoardMediumEnt);
 }
 
 // A copy in metric of a flute given in `metric`.
@@ -148,11 +136,9 @@ OwnedFlute metric_flute_copy(const BoardFluteDBEnt& flute, unsigned char metric)
 
 // A copy of a cached (metric) flute in `metric`.
 OwnedFlute flute_copy_in(const BoardFluteDBEnt& cached, unsigned char metric) {
-  BoardFluteDBEnt* made = nullptr;
-  DB_NewBoardFluteEnt(made);
-  OwnedFlute owned(made);
-  DB_CopyBoardFluteEnt(const_cast<BoardFluteDBEnt*>(&cached), made);
-  if (metric == 0) DB_ConvBoardFluteEntUnits(made, 0);
+  OwnedFlute owned = cache::owned_copy<BoardFluteDBEnt, &DB_FreeBoardFluteEnt>(
+      cached, &DB_NewBoardFluteEnt, &DB_CopyBoardFluteEnt);
+  if (metric == 0) DB_ConvBoardFluteEntUnits(owned.get(), 0);
   return owned;
 }
 

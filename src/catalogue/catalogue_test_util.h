@@ -13,11 +13,12 @@
 
 #include "cache/cache.h"
 #include "catalogue/caches.h"
-#include "catalogue/sequences.h"
+#include "catalogue/fields.h"
 #include "contract/classes.h"
 #include "control/testing/testing.h"
 #include "frame/entity_conformance.h"
 #include "frame/expect_throws.h"
+#include "frame/record_test_util.h"
 #include "support/site_fixture.h"
 #include "zurav/cache.h"
 #include "zurav/catalogue.h"
@@ -67,11 +68,8 @@ class CatalogueTest : public ::zurav::testing::StoreTest {
   static void caching_on() { DB_SetCache(DB_CACHE_ON, DB_CACHE_BOARDS); }
 };
 
-inline void set_text(char* field, std::size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
-#define CT_SET(field, text) ::zurav::catalogue::test::set_text(field, sizeof field, text)
+using frame::test::set_text;
+#define CT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
 inline BoardFluteDBEnt make_flute(const std::string& code, float height, float pitch,
                                   float take_up) {

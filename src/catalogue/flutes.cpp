@@ -12,6 +12,7 @@ namespace fl = zurav::contract::flute;
 using catalogue::kFlute;
 
 const char* const kEntity = "Board Flute";
+const frame::EntityExports kExports{kFlute, kEntity, "the flute record"};
 
 // Keeps the flute cache in step after a change: with the flag on the change
 // goes into the cache; with it off nothing consults the cache, which is
@@ -57,14 +58,12 @@ void DB_GetAllBoardFlutes(unsigned char metric, std::vector<BoardFluteDBEnt*>& l
 }
 
 void DB_AddNewBoardFlute(BoardFluteDBEnt* flute) {
-  catalogue::require(flute, kEntity, "DB_AddNewBoardFlute", "the flute record");
-  frame::add(kFlute, flute);
+  kExports.add("DB_AddNewBoardFlute", flute);
   after_change([flute] { catalogue::flute_cache::add(*flute, 1); });
 }
 
 void DB_SetBoardFlute(BoardFluteDBEnt* flute) {
-  catalogue::require(flute, kEntity, "DB_SetBoardFlute", "the flute record");
-  frame::change(kFlute, flute, frame::ACTION_UPDATE);
+  kExports.set("DB_SetBoardFlute", flute);
   after_change([flute] { catalogue::flute_cache::update(*flute, 1); });
 }
 

@@ -160,13 +160,7 @@ TEST_P(FluteOps, FailuresCarryTheFlutesEntityAndContexts) {
   BoardFluteDBEnt f = added_flute("B", 3.0f, 6.0f, 1.3f);
   BoardFluteDBEnt copy = f;
   std::vector<BoardFluteDBEnt*> list;
-  struct Case {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<frame::test::ExecuteCase> cases = {
       {frame::ACTION_SELECT,
        4,
        {"get", [&] { DB_GetBoardFlute(1, &copy); }},
@@ -188,13 +182,7 @@ TEST_P(FluteOps, FailuresCarryTheFlutesEntityAndContexts) {
        {"delete", [&] { DB_DeleteBoardFlute(&copy); }},
        "fluteObject->Execute(ACTION_DELETE)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.op.name);
-    control_testing::clear();
-    control_testing::fail_execute(kFluteClsid, c.action, c.status, "planned");
-    expect_throws(c.op.run, {"Board Flute", c.status, c.context, "planned"});
-  }
-  control_testing::clear();
+  frame::test::expect_execute_failures(cases, kFluteClsid, "Board Flute", "planned");
   control_testing::fail_creation(kFluteClsid);
   expect_throws([&] { DB_GetBoardFlute(1, &copy); },
                 {"Board Flute", 201, "dbFlute->CreateDispatch", ""});

@@ -18,20 +18,15 @@
 
 #include "frame/field_copy.h"
 #include "frame/operation.h"
+#include "frame/record_alloc.h"
 #include "frame/record_fields.h"
 #include "text/text.h"
 #include "zurav/catalogue.h"
 
 namespace {
 
-template <typename T>
-T* allocate_record() {
-  void* block = std::malloc(sizeof(T));
-  if (block == nullptr) throw std::bad_alloc();
-  return new (block) T;
-}
-
-void release_record(void* rec) { std::free(rec); }
+using zurav::frame::allocate_raw;
+using zurav::frame::free_raw_all;
 
 using Kind = zurav::frame::CopyKind;
 using Field = zurav::frame::RecordField;
@@ -205,12 +200,6 @@ void init_folder(BoardFolderDBEnt* folder) {
   folder->entityKind = BOARD_ENTITY_FOLDER;
 }
 
-template <typename Rec>
-void free_vector(std::vector<Rec*>& list) {
-  for (Rec* rec : list) release_record(rec);
-  list.clear();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -221,7 +210,7 @@ void DB_InitBoardEnt(BoardDBEnt* board) {
 }
 
 void DB_NewBoardEnt(BoardDBEnt*& board) {
-  BoardDBEnt* made = allocate_record<BoardDBEnt>();
+  BoardDBEnt* made = allocate_raw<BoardDBEnt>();
   init_board(made);
   made->fluteTexOpt = 1;
   board = made;
@@ -239,9 +228,9 @@ void DB_CopyBoardEnt(BoardDBEnt* src, BoardDBEnt* dest, int parts) {
   }
 }
 
-void DB_FreeBoardEnt(BoardDBEnt* board) { release_record(board); }
+void DB_FreeBoardEnt(BoardDBEnt* board) { std::free(board); }
 
-void DB_FreeBoardEntList(std::vector<BoardDBEnt*>& list) { free_vector(list); }
+void DB_FreeBoardEntList(std::vector<BoardDBEnt*>& list) { free_raw_all(list); }
 
 int DB_CompareBoardEnt(BoardDBEnt* a, BoardDBEnt* b, long* fields) {
   if (a == nullptr || b == nullptr || fields == nullptr) return 0;
@@ -276,7 +265,7 @@ void DB_InitBoardFluteEnt(BoardFluteDBEnt* flute) {
 }
 
 void DB_NewBoardFluteEnt(BoardFluteDBEnt*& flute) {
-  BoardFluteDBEnt* made = allocate_record<BoardFluteDBEnt>();
+  BoardFluteDBEnt* made = allocate_raw<BoardFluteDBEnt>();
   init_flute(made);
   flute = made;
 }
@@ -291,9 +280,9 @@ void DB_CopyBoardFluteEnt(BoardFluteDBEnt* src, BoardFluteDBEnt* dest) {
   dest->takeUpFactor = src->takeUpFactor;
 }
 
-void DB_FreeBoardFluteEnt(BoardFluteDBEnt* flute) { release_record(flute); }
+void DB_FreeBoardFluteEnt(BoardFluteDBEnt* flute) { std::free(flute); }
 
-void DB_FreeBoardFluteEntList(std::vector<BoardFluteDBEnt*>& list) { free_vector(list); }
+void DB_FreeBoardFluteEntList(std::vector<BoardFluteDBEnt*>& list) { free_raw_all(list); }
 
 void DB_ConvBoardFluteEntUnits(BoardFluteDBEnt* flute, unsigned char metric) {
   if (flute == nullptr) return;
@@ -310,7 +299,7 @@ void DB_InitBoardMediumEnt(BoardMediumDBEnt* const medium) {
 }
 
 void DB_NewBoardMediumEnt(BoardMediumDBEnt*& medium) {
-  BoardMediumDBEnt* made = allocate_record<BoardMediumDBEnt>();
+  BoardMediumDBEnt* made = allocate_raw<BoardMediumDBEnt>();
   init_medium_record(made);
   medium = made;
 }
@@ -320,9 +309,9 @@ void DB_CopyBoardMediumEnt(BoardMediumDBEnt* src, BoardMediumDBEnt* dest) {
   *dest = *src;
 }
 
-void DB_FreeBoardMediumEnt(BoardMediumDBEnt* medium) { release_record(medium); }
+void DB_FreeBoardMediumEnt(BoardMediumDBEnt* medium) { std::free(medium); }
 
-void DB_FreeBoardMediumEntList(std::vector<BoardMediumDBEnt*>& list) { free_vector(list); }
+void DB_FreeBoardMediumEntList(std::vector<BoardMediumDBEnt*>& list) { free_raw_all(list); }
 
 // ---------------------------------------------------------------------------
 // Folders and the hierarchy.
@@ -332,7 +321,7 @@ void DB_InitBoardFolderEnt(BoardFolderDBEnt* const folder) {
 }
 
 void DB_NewBoardFolderEnt(BoardFolderDBEnt*& folder) {
-  BoardFolderDBEnt* made = allocate_record<BoardFolderDBEnt>();
+  BoardFolderDBEnt* made = allocate_raw<BoardFolderDBEnt>();
   init_folder(made);
   folder = made;
 }
@@ -352,7 +341,7 @@ void DB_CopyBoardFolderEnt(BoardFolderDBEnt* src, BoardFolderDBEnt* dest) {
   dest->entityKind = src->entityKind;
 }
 
-void DB_FreeBoardFolderEnt(BoardFolderDBEnt* folder) { release_record(folder); }
+void DB_FreeBoardFolderEnt(BoardFolderDBEnt* folder) { std::free(folder); }
 
 void DB_FreeBoardHierarchy(std::vector<HierarchicalDBEnt*>& list) {
   // Boards and folders come from the same heap, so every node is released
@@ -369,7 +358,7 @@ void DB_FreeBoardHierarchy(std::vector<HierarchicalDBEnt*>& list) {
     } else {
       if (!unknown) unknown_kind = node->nodeKind;
       unknown = true;
-      release_record(node);
+      std::free(node);
     }
   }
   list.clear();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/sequences.h"
+#include "catalogue/fields.h"
 #include "frame/arguments.h"
 #include "frame/entity.h"
 #include "frame/list_guard.h"

@@ -44,6 +44,25 @@ FailedStep start_fails() {
           {"Connection", 201, "dbConnection->CreateDispatch", ""}};
 }
 
+// Without the caches a board write first looks up its medium pair: that
+// select is a step of its own, after the start.
+void add_medium_select(bool cached, std::vector<FailedStep>& steps) {
+  if (cached) return;
+  steps.insert(steps.begin() + 1,
+               execute_fails("medium select", kMediumClsid, frame::ACTION_SELECT, "Board Medium",
+                             "mediumObject->Execute(ACTION_SELECT)"));
+}
+
+// A board whose first liner is `paper` and whose first medium slot is the
+// pair (paper, flute).
+BoardDBEnt board_on(const std::string& code, int n, int32_t paper, int32_t flute) {
+  BoardDBEnt board = make_board(code, n);
+  board.liners[0].paperId = paper;
+  board.mediums[0].paperId = paper;
+  board.mediums[0].fluteId = flute;
+  return board;
+}
+
 // What the database holds, read with the caches off.
 struct Snapshot {
   std::vector<BoardDBEnt> boards;
@@ -134,10 +153,7 @@ class TransactionSteps : public CatalogueTest {
 TEST_P(TransactionSteps, AddNewBoardLeavesNothingAtAnyStep) {
   BoardFluteDBEnt b = added_flute("B", 3.0f, 6.0f, 1.3f);
   BoardDBEnt paper = added_paper("P", 1);
-  BoardDBEnt board = make_board("NEW", 2);
-  board.liners[0].paperId = paper.id;
-  board.mediums[0].paperId = paper.id;
-  board.mediums[0].fluteId = b.id;
+  BoardDBEnt board = board_on("NEW", 2, paper.id, b.id);
   watched_pairs = {{paper.id, b.id}};
   for (bool cached : {false, true}) {
     std::vector<FailedStep> steps = {
@@ -150,11 +166,7 @@ TEST_P(TransactionSteps, AddNewBoardLeavesNothingAtAnyStep) {
                       "hierBoardObject->Execute(ACTION_INSERT)"),
         commit_fails(),
     };
-    if (!cached) {
-      steps.insert(steps.begin() + 1,
-                   execute_fails("medium select", kMediumClsid, frame::ACTION_SELECT,
-                                 "Board Medium", "mediumObject->Execute(ACTION_SELECT)"));
-    }
+    add_medium_select(cached, steps);
     BoardDBEnt copy = board;
     run_steps(
         steps,
@@ -172,10 +184,7 @@ TEST_P(TransactionSteps, SetBoardLeavesNothingAtAnyStep) {
   BoardFluteDBEnt b = added_flute("B", 3.0f, 6.0f, 1.3f);
   BoardFluteDBEnt c = added_flute("C", 4.0f, 8.0f, 1.4f);
   BoardDBEnt paper = added_paper("P", 1);
-  BoardDBEnt board = make_board("SW", 2);
-  board.liners[0].paperId = paper.id;
-  board.mediums[0].paperId = paper.id;
-  board.mediums[0].fluteId = b.id;
+  BoardDBEnt board = board_on("SW", 2, paper.id, b.id);
   DB_AddNewBoard(&board);
   watched_pairs = {{paper.id, b.id}, {paper.id, c.id}};
   for (bool cached : {false, true}) {
@@ -189,11 +198,7 @@ TEST_P(TransactionSteps, SetBoardLeavesNothingAtAnyStep) {
                       "mediumObject->Execute(ACTION_DELETE)"),
         commit_fails(),
     };
-    if (!cached) {
-      steps.insert(steps.begin() + 1,
-                   execute_fails("medium select", kMediumClsid, frame::ACTION_SELECT,
-                                 "Board Medium", "mediumObject->Execute(ACTION_SELECT)"));
-    }
+    add_medium_select(cached, steps);
     // The new pair for the first slot, flipping between the two flutes.
     const BoardDBEnt stored = read_board(board.id);
     BoardDBEnt changed = stored;
@@ -227,10 +232,7 @@ TEST_P(TransactionSteps, SetBoardLeavesNothingAtAnyStep) {
 TEST_P(TransactionSteps, DeleteBoardLeavesNothingAtAnyStep) {
   BoardFluteDBEnt b = added_flute("B", 3.0f, 6.0f, 1.3f);
   BoardDBEnt paper = added_paper("P", 1);
-  BoardDBEnt board = make_board("SW", 2);
-  board.liners[0].paperId = paper.id;
-  board.mediums[0].paperId = paper.id;
-  board.mediums[0].fluteId = b.id;
+  BoardDBEnt board = board_on("SW", 2, paper.id, b.id);
   DB_AddNewBoard(&board);
   watched_pairs = {{paper.id, b.id}};
   std::vector<FailedStep> steps = {
@@ -253,10 +255,7 @@ TEST_P(TransactionSteps, DeleteBoardLeavesNothingAtAnyStep) {
   EXPECT_EQ(medium_of(paper.id, b.id).id, 0);
 
   // With the caches on, the board and medium reads come from them.
-  BoardDBEnt again = make_board("SW2", 3);
-  again.liners[0].paperId = paper.id;
-  again.mediums[0].paperId = paper.id;
-  again.mediums[0].fluteId = b.id;
+  BoardDBEnt again = board_on("SW2", 3, paper.id, b.id);
   DB_AddNewBoard(&again);
   steps.erase(steps.begin() + 3, steps.begin() + 5);
   run_steps(

@@ -13,7 +13,7 @@
 
 #include "cache/cache.h"
 #include "config/caches.h"
-#include "frame/expect_throws.h"
+#include "frame/cache_fixture.h"
 #include "zurav/cache.h"
 
 namespace zurav::config::cache_test {
@@ -34,17 +34,13 @@ inline FakeSite& fake() {
 }
 
 using ::zurav::frame::test::fail_load;
+using ::zurav::frame::test::fake_list_load;
+using ::zurav::frame::test::set_cache;
 
 inline void load_resources(std::vector<ResourceDBEnt*>& list) {
   ++fake().resource_loads;
-  for (ResourceDBEnt& r : fake().resources) {
-    ResourceDBEnt* made = nullptr;
-    DB_NewResourceEnt(made);
-    list.push_back(made);
-    DB_CopyResourceEnt(&r, made);
-    if (fake().fail) fail_load("Resource");
-  }
-  if (fake().fail) fail_load("Resource");
+  fake_list_load(list, fake().resources, fake().fail, "Resource", &DB_NewResourceEnt,
+                 [](ResourceDBEnt& r, ResourceDBEnt* made) { DB_CopyResourceEnt(&r, made); });
 }
 
 inline void load_user_fields(int32_t type, UserFieldDBEnt** head) {
@@ -62,14 +58,10 @@ inline void load_user_fields(int32_t type, UserFieldDBEnt** head) {
 
 inline void load_characteristics(std::vector<CharacteristicDBEnt*>& list) {
   ++fake().characteristic_loads;
-  for (CharacteristicDBEnt& c : fake().characteristics) {
-    CharacteristicDBEnt* made = nullptr;
-    DB_NewCharacteristicEnt(made);
-    list.push_back(made);
-    DB_CopyCharacteristicEnt(&c, made);
-    if (fake().fail) fail_load("HierStyle");
-  }
-  if (fake().fail) fail_load("HierStyle");
+  fake_list_load(list, fake().characteristics, fake().fail, "HierStyle", &DB_NewCharacteristicEnt,
+                 [](CharacteristicDBEnt& c, CharacteristicDBEnt* made) {
+                   DB_CopyCharacteristicEnt(&c, made);
+                 });
 }
 
 inline ResourceDBEnt resource(int32_t id, const char* name, int32_t active = 1) {
@@ -119,26 +111,16 @@ inline bool no_config_cache_holds_anything() {
          user_field_cache::empty(1) && user_field_cache::empty(2) && user_field_cache::empty(3);
 }
 
-inline bool set_cache(int mode, int entity) {
-  return DB_SetCache(static_cast<dbCache>(mode), static_cast<dbEntityCache>(entity));
-}
-
-class ConfigCacheTest : public ::testing::Test {
+class ConfigCacheTest
+    : public frame::test::CacheFixture<CacheLoaders, &release_all_caches, &set_cache_loaders> {
  protected:
-  void SetUp() override {
-    release_all_caches();
-    cache::clear_flags();
+  CacheLoaders fake_loaders() override {
     fake() = FakeSite{};
     CacheLoaders loaders;
     loaders.all_resources = &load_resources;
     loaders.all_user_fields = &load_user_fields;
     loaders.all_characteristics = &load_characteristics;
-    set_cache_loaders(loaders);
-  }
-  void TearDown() override {
-    release_all_caches();
-    cache::clear_flags();
-    set_cache_loaders(CacheLoaders{});
+    return loaders;
   }
 
   ResourceDBCache& resources() { return ResourceDBCache::instance(); }

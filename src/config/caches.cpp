@@ -15,11 +15,8 @@ namespace {
 struct FreeUserField {
   void operator()(UserFieldDBEnt* rec) const { std::free(rec); }
 };
-struct FreeCharacteristic {
-  void operator()(CharacteristicDBEnt* rec) const { DB_FreeCharacteristicEnt(rec); }
-};
 using OwnedUserField = std::unique_ptr<UserFieldDBEnt, FreeUserField>;
-using OwnedCharacteristic = std::unique_ptr<CharacteristicDBEnt, FreeCharacteristic>;
+using OwnedCharacteristic = cache::Owned<CharacteristicDBEnt, &DB_FreeCharacteristicEnt>;
 using UserFieldMap = cache::ListCache<int32_t, OwnedUserField, std::less<int32_t>>;
 
 struct Caches {
@@ -48,11 +45,8 @@ OwnedUserField user_field_copy(const UserFieldDBEnt& field) {
 }
 
 OwnedCharacteristic characteristic_copy(const CharacteristicDBEnt& rec) {
-  CharacteristicDBEnt* made = nullptr;
-  DB_NewCharacteristicEnt(made);
-  OwnedCharacteristic owned(made);
-  DB_CopyCharacteristicEnt(const_cast<CharacteristicDBEnt*>(&rec), made);
-  return owned;
+  return cache::owned_copy<CharacteristicDBEnt, &DB_FreeCharacteristicEnt>(
+      rec, &DB_NewCharacteristicEnt, &DB_CopyCharacteristicEnt);
 }
 
 // A list a cache step loads for its own use, released on every path.

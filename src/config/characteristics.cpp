@@ -4,7 +4,7 @@
 #include "config/arguments.h"
 #include "config/cache_switch.h"
 #include "config/caches.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/hier_style.h"
 #include "frame/list_guard.h"
 #include "zurav/config.h"
@@ -17,6 +17,7 @@ namespace hs = zurav::contract::hier_style;
 using config::kCharacteristic;
 
 const char* const kEntity = "HierStyle";
+const frame::EntityExports kExports{kCharacteristic, kEntity, "the characteristic record"};
 constexpr int16_t kSingleLookup = 1;
 constexpr int16_t kWholeTree = 4;
 
@@ -75,8 +76,7 @@ unsigned char DB_GetCharacteristic(CharacteristicDBEnt* characteristic) {
 }
 
 void DB_SetCharacteristic(CharacteristicDBEnt* characteristic) {
-  config::require(characteristic, kEntity, "DB_SetCharacteristic", "the characteristic record");
-  frame::change(kCharacteristic, characteristic, frame::ACTION_UPDATE);
+  kExports.set("DB_SetCharacteristic", characteristic);
   forget_cached_tree();
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 
 namespace zurav::config::test {
 namespace {
@@ -140,13 +140,7 @@ TEST_P(CharacteristicOps, FailuresCarryTheirStatusAndContext) {
   CharacteristicDBEnt rec = trays;
   std::vector<CharacteristicDBEnt*> rows;
   std::vector<CharacteristicDBEnt*> list;
-  struct Case {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<frame::test::ExecuteCase> cases = {
       {frame::ACTION_SELECT,
        5,
        {"get", [&] { DB_GetCharacteristic(&rec); }},
@@ -172,12 +166,7 @@ TEST_P(CharacteristicOps, FailuresCarryTheirStatusAndContext) {
        {"list", [&] { DB_GetAllCharacteristics(list); }},
        "dbHStyles->Execute(ACTION_SELECT)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.op.name) + " " + std::to_string(c.status));
-    control_testing::fail_execute(kClsid, c.action, c.status, "planned");
-    expect_throws(c.op.run, {"HierStyle", c.status, c.context, "planned"});
-    control_testing::clear();
-  }
+  frame::test::expect_execute_failures(cases, kClsid, "HierStyle", "planned");
   EXPECT_TRUE(rows.empty());
   insert("BX", "");
   control_testing::fail_next(kClsid, 4, "next failed");

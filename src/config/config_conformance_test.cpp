@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "frame/entity_conformance.h"
 
 namespace zurav::config::test {

@@ -15,6 +15,7 @@
 #include "contract/classes/login.h"
 #include "control/testing/testing.h"
 #include "frame/expect_throws.h"
+#include "frame/record_test_util.h"
 #include "support/site_fixture.h"
 #include "zurav/cache.h"
 #include "zurav/config.h"
@@ -52,33 +53,10 @@ class ConfigTest : public ::zurav::testing::StoreTest {
   static void cache_on() { DB_SetCache(DB_CACHE_ON, DB_CACHE_ALL); }
 };
 
-inline void set_text(char* field, std::size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
-#define CT_SET(field, text) ::zurav::config::test::set_text(field, sizeof field, text)
+using frame::test::set_text;
+#define CT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
-// The faults every operation shares: its object or its login cannot be
-// created, or the login is refused.
-inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* clsid,
-                                const char* entity, const char* create_context) {
-  for (const NamedOp& op : ops) {
-    SCOPED_TRACE(op.name);
-    control_testing::clear();
-    control_testing::fail_creation(clsid);
-    expect_throws(op.run, {entity, 201, create_context, ""});
-
-    control_testing::clear();
-    control_testing::fail_creation(contract::login::kClass.clsid);
-    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
-
-    control_testing::clear();
-    control_testing::fail_method(contract::login::kClass.clsid, contract::login::VerifyLogin.id, 1,
-                                 "refused");
-    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
-  }
-  control_testing::clear();
-}
+using frame::test::expect_frame_faults;
 
 inline ServerDBEnt add_server(const std::string& name, const std::string& path) {
   ServerDBEnt s;

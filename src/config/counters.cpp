@@ -1,7 +1,7 @@
 // The counter and autonumber-rule operations: read, update, delete, insert
 // and list, over the common entity operations.
 #include "config/arguments.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "zurav/config.h"
 
 namespace {
@@ -13,56 +13,42 @@ using config::kCounter;
 
 const char* const kCounterEntity = "Counter";
 const char* const kAutonumEntity = "AutoNumber";
+const frame::EntityExports kCounterExports{kCounter, kCounterEntity, "the counter record"};
+const frame::EntityExports kAutonumExports{kAutonum, kAutonumEntity, "the autonumber record"};
 
 }  // namespace
 
 unsigned char DB_GetCounter(CounterDBEnt* counter) {
-  config::require(counter, kCounterEntity, "DB_GetCounter", "the counter record");
-  return frame::get_by_key(kCounter, counter) ? 1 : 0;
+  return kCounterExports.get("DB_GetCounter", counter);
 }
 
-void DB_SetCounter(CounterDBEnt* counter) {
-  config::require(counter, kCounterEntity, "DB_SetCounter", "the counter record");
-  frame::change(kCounter, counter, frame::ACTION_UPDATE);
-}
+void DB_SetCounter(CounterDBEnt* counter) { kCounterExports.set("DB_SetCounter", counter); }
 
 void DB_DeleteCounter(CounterDBEnt* counter) {
-  config::require(counter, kCounterEntity, "DB_DeleteCounter", "the counter record");
-  frame::change(kCounter, counter, frame::ACTION_DELETE);
+  kCounterExports.remove("DB_DeleteCounter", counter);
 }
 
-void DB_AddNewCounter(CounterDBEnt* counter) {
-  config::require(counter, kCounterEntity, "DB_AddNewCounter", "the counter record");
-  frame::add(kCounter, counter);
-}
+void DB_AddNewCounter(CounterDBEnt* counter) { kCounterExports.add("DB_AddNewCounter", counter); }
 
 void DB_GetAllCounters(std::vector<CounterDBEnt*>& list) {
-  frame::list_all(kCounter, list, &DB_FreeCounterEnt, nullptr,
-                  [](CounterDBEnt*& slot) { DB_NewCounterEnt(slot); });
+  frame::list_all(kCounter, list, &DB_FreeCounterEnt, nullptr, &DB_NewCounterEnt);
 }
 
 unsigned char DB_GetAutonum(AutonumDBEnt* autonum) {
-  config::require(autonum, kAutonumEntity, "DB_GetAutonum", "the autonumber record");
-  return frame::get_by_key(kAutonum, autonum) ? 1 : 0;
+  return kAutonumExports.get("DB_GetAutonum", autonum);
 }
 
-void DB_SetAutonum(AutonumDBEnt* autonum) {
-  config::require(autonum, kAutonumEntity, "DB_SetAutonum", "the autonumber record");
-  frame::change(kAutonum, autonum, frame::ACTION_UPDATE);
-}
+void DB_SetAutonum(AutonumDBEnt* autonum) { kAutonumExports.set("DB_SetAutonum", autonum); }
 
 void DB_DeleteAutonum(AutonumDBEnt* autonum) {
-  config::require(autonum, kAutonumEntity, "DB_DeleteAutonum", "the autonumber record");
-  frame::change(kAutonum, autonum, frame::ACTION_DELETE);
+  kAutonumExports.remove("DB_DeleteAutonum", autonum);
 }
 
 void DB_AddNewAutonum(AutonumDBEnt* autonum) {
-  config::require(autonum, kAutonumEntity, "DB_AddNewAutonum", "the autonumber record");
   // The caller gives the key: the rule is read back whole after the insert.
-  frame::add(kAutonum, autonum);
+  kAutonumExports.add("DB_AddNewAutonum", autonum);
 }
 
 void DB_GetAllAutonums(std::vector<AutonumDBEnt*>& list) {
-  frame::list_all(kAutonum, list, &DB_FreeAutonumEnt, nullptr,
-                  [](AutonumDBEnt*& slot) { DB_NewAutonumEnt(slot); });
+  frame::list_all(kAutonum, list, &DB_FreeAutonumEnt, nullptr, &DB_NewAutonumEnt);
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "config/arguments.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "config/value_conversion.h"
 #include "frame/object_elements.h"
 #include "contract/classes/pred_user_fields.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "config/value_conversion.h"
 
 namespace zurav::config::test {
@@ -201,14 +201,8 @@ TEST_P(PredSetOps, TheValueArrayReportsItsFailures) {
   }
   more->values.pop_back();
 
-  struct Case {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
   PredUserfieldSetDBEnt* head = nullptr;
-  const std::vector<Case> cases = {
+  const std::vector<frame::test::ExecuteCase> cases = {
       {frame::ACTION_SELECT,
        5,
        {"get", [&] { DB_GetPredUserfieldSet(set.set); }},
@@ -234,12 +228,7 @@ TEST_P(PredSetOps, TheValueArrayReportsItsFailures) {
        {"set", [&] { DB_SetPredUserfieldSet(set.set); }},
        "predUserfieldCtrl->Execute(ACTION_UPDATE)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.op.name) + " " + std::to_string(c.status));
-    control_testing::fail_execute(kClsid, c.action, c.status, "planned");
-    expect_throws(c.op.run, {"PreUserFields", c.status, c.context, "planned"});
-    control_testing::clear();
-  }
+  frame::test::expect_execute_failures(cases, kClsid, "PreUserFields", "planned");
   DB_AddNewPredUserfieldSet(more.set);
   control_testing::fail_next(kClsid, 4, "next failed");
   expect_throws([&] { DB_GetAllPredUserfieldSets(1, nullptr, &head); },

@@ -24,8 +24,10 @@ namespace {
 using zurav::frame::allocate_raw;
 using zurav::frame::copy_fields;
 using zurav::frame::delete_all;
-using zurav::frame::free_raw_chain;
 using zurav::frame::field_text;
+using zurav::frame::free_raw_chain;
+using zurav::frame::make_object;
+using zurav::frame::zero_record;
 
 #define FIELD(Rec, member) ZURAV_RECORD_FIELD(Rec, 1, member)
 
@@ -113,18 +115,6 @@ void init_set(PredUserfieldSetDBEnt* set) {
   set->next = nullptr;
 }
 
-template <typename T>
-void zero(T* rec) {
-  std::memset(rec, 0, sizeof *rec);
-}
-
-template <typename T, typename Init>
-T* make_object(Init init) {
-  T* made = new T;
-  init(made);
-  return made;
-}
-
 void free_set_values(PredUserfieldSetDBEnt* set) {
   for (PredUserfieldSetValueDBEnt* value : set->values) delete value;
   std::vector<PredUserfieldSetValueDBEnt*>().swap(set->values);
@@ -142,7 +132,7 @@ void DB_InitResourceEnt(ResourceDBEnt* resource) {
   if (resource != nullptr) init_resource(resource);
 }
 void DB_InitCounterEnt(CounterDBEnt* counter) {
-  if (counter != nullptr) zero(counter);
+  if (counter != nullptr) zero_record(counter);
 }
 void DB_InitAutonumEnt(AutonumDBEnt* autonum) {
   if (autonum != nullptr) init_autonum(autonum);
@@ -157,10 +147,10 @@ void DB_InitUserFieldDataEnt(UserFieldDataDBEnt* data) {
   if (data != nullptr) init_user_field_data(data);
 }
 void DB_InitPredUserfieldSetValueEnt(PredUserfieldSetValueDBEnt* value) {
-  if (value != nullptr) zero(value);
+  if (value != nullptr) zero_record(value);
 }
 void DB_InitCharacteristicEnt(CharacteristicDBEnt* characteristic) {
-  if (characteristic != nullptr) zero(characteristic);
+  if (characteristic != nullptr) zero_record(characteristic);
 }
 void DB_InitPredUserfieldSetEnt(PredUserfieldSetDBEnt* set) {
   if (set != nullptr) init_set(set);
@@ -174,7 +164,7 @@ void DB_NewResourceEnt(ResourceDBEnt*& resource) {
   resource = make_object<ResourceDBEnt>(init_resource);
 }
 void DB_NewCounterEnt(CounterDBEnt*& counter) {
-  counter = make_object<CounterDBEnt>(zero<CounterDBEnt>);
+  counter = make_object<CounterDBEnt>(zero_record<CounterDBEnt>);
 }
 void DB_NewAutonumEnt(AutonumDBEnt*& autonum) {
   autonum = make_object<AutonumDBEnt>(init_autonum);
@@ -183,10 +173,11 @@ void DB_NewUnitTypeEnt(UnitTypeDBEnt*& unitType) {
   unitType = make_object<UnitTypeDBEnt>(init_unit_type);
 }
 void DB_NewCharacteristicEnt(CharacteristicDBEnt*& characteristic) {
-  characteristic = make_object<CharacteristicDBEnt>(zero<CharacteristicDBEnt>);
+  characteristic = make_object<CharacteristicDBEnt>(zero_record<CharacteristicDBEnt>);
 }
 void DB_NewPredUserfieldSetValueEnt(PredUserfieldSetValueDBEnt** value) {
-  if (value != nullptr) *value = make_object<PredUserfieldSetValueDBEnt>(zero<PredUserfieldSetValueDBEnt>);
+  if (value != nullptr)
+    *value = make_object<PredUserfieldSetValueDBEnt>(zero_record<PredUserfieldSetValueDBEnt>);
 }
 void DB_NewPredUserfieldSetEnt(PredUserfieldSetDBEnt** set) {
   if (set != nullptr) *set = make_object<PredUserfieldSetDBEnt>(init_set);
@@ -297,7 +288,8 @@ void DB_CopyPredUserfieldSetEnt(PredUserfieldSetDBEnt* src, PredUserfieldSetDBEn
   copies.reserve(src->values.size());
   for (PredUserfieldSetValueDBEnt* value : src->values) {
     if (value == nullptr) continue;
-    copies.emplace_back(make_object<PredUserfieldSetValueDBEnt>(zero<PredUserfieldSetValueDBEnt>));
+    copies.emplace_back(
+        make_object<PredUserfieldSetValueDBEnt>(zero_record<PredUserfieldSetValueDBEnt>));
     copy_fields(kSetValueFields, value, copies.back().get());
   }
   std::vector<PredUserfieldSetValueDBEnt*> values;

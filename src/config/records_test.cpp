@@ -194,27 +194,27 @@ TEST(ConfigRecords, ACopiedResourceKeepsEntityKindTenAndGetsEveryOtherField) {
 
 // A source text that fills its field without a terminator is cut to the
 // field's capacity less one and terminated in the copy.
+// Fills the field of a fresh record with `fill` (no terminator), copies the
+// record and answers the copy's text of the field.
+template <class Rec, std::size_t N>
+std::string copied_full_field(char (Rec::*field)[N], char fill, void (*init)(Rec*),
+                              void (*copy)(Rec*, Rec*)) {
+  Rec rec;
+  init(&rec);
+  std::memset(rec.*field, fill, N);
+  Rec rec_copy;
+  copy(&rec, &rec_copy);
+  return std::string(rec_copy.*field);
+}
+
 TEST(ConfigRecords, CopiesCutATextThatHasNoTerminator) {
-  ServerDBEnt server;
-  DB_InitServerEnt(&server);
-  std::memset(server.path, 'p', sizeof server.path);
-  ServerDBEnt server_copy;
-  DB_CopyServerEnt(&server, &server_copy);
-  EXPECT_EQ(std::string(server_copy.path), std::string(40, 'p'));
-
-  CounterDBEnt counter;
-  DB_InitCounterEnt(&counter);
-  std::memset(counter.name, 'c', sizeof counter.name);
-  CounterDBEnt counter_copy;
-  DB_CopyCounterEnt(&counter, &counter_copy);
-  EXPECT_EQ(std::string(counter_copy.name), std::string(20, 'c'));
-
-  CharacteristicDBEnt characteristic;
-  DB_InitCharacteristicEnt(&characteristic);
-  std::memset(characteristic.code, 'k', sizeof characteristic.code);
-  CharacteristicDBEnt characteristic_copy;
-  DB_CopyCharacteristicEnt(&characteristic, &characteristic_copy);
-  EXPECT_EQ(std::string(characteristic_copy.code), std::string(20, 'k'));
+  EXPECT_EQ(copied_full_field(&ServerDBEnt::path, 'p', &DB_InitServerEnt, &DB_CopyServerEnt),
+            std::string(40, 'p'));
+  EXPECT_EQ(copied_full_field(&CounterDBEnt::name, 'c', &DB_InitCounterEnt, &DB_CopyCounterEnt),
+            std::string(20, 'c'));
+  EXPECT_EQ(copied_full_field(&CharacteristicDBEnt::code, 'k', &DB_InitCharacteristicEnt,
+                              &DB_CopyCharacteristicEnt),
+            std::string(20, 'k'));
 }
 
 TEST(ConfigRecords, CopiesTakeEveryField) {

@@ -10,7 +10,7 @@
 #include "config/cache_switch.h"
 #include "config/caches.h"
 #include "config/resource_path.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/resource.h"
 #include "frame/list_guard.h"
 #include "frame/module.h"
@@ -46,6 +46,7 @@ namespace rs = zurav::contract::resource;
 using config::kResource;
 
 const char* const kEntity = "Resource";
+const frame::EntityExports kExports{kResource, kEntity, "the resource record"};
 
 bool cache_on() { return config::resource_cache_on(); }
 
@@ -168,14 +169,12 @@ unsigned char DB_GetResource(IDispatch* login, ResourceDBEnt* resource) {
 }
 
 void DB_SetResource(ResourceDBEnt* resource) {
-  config::require(resource, kEntity, "DB_SetResource", "the resource record");
-  frame::change(kResource, resource, frame::ACTION_UPDATE);
+  kExports.set("DB_SetResource", resource);
   refresh_cached(resource->id);
 }
 
 void DB_DeleteResource(ResourceDBEnt* resource) {
-  config::require(resource, kEntity, "DB_DeleteResource", "the resource record");
-  frame::change(kResource, resource, frame::ACTION_DELETE);
+  kExports.remove("DB_DeleteResource", resource);
   if (cache_on()) {
     ResourceDBEnt gone = cache_copy(*resource);
     cache().Remove(&gone);
@@ -185,18 +184,7 @@ void DB_DeleteResource(ResourceDBEnt* resource) {
 }
 
 void DB_AddNewResource(ResourceDBEnt* resource) {
-  config::require(resource, kEntity, "DB_AddNewResource", "the resource record");
-  frame::Operation op(kResource.cls);
-  frame::begin(op);
-  frame::write_record(op, resource, kResource.full);
-  frame::write_record(op, resource, kResource.new_key);
-  op.execute_checked(frame::ACTION_INSERT, kResource.context.insert);
-  // No select is open after an insert: the stored resource is read by property.
-  ResourceDBEnt read = *resource;
-  read_resource_properties(op.object(), &read);
-  op.reset();
-  op.release();
-  *resource = read;
+  kExports.add("DB_AddNewResource", resource, &read_resource_properties);
   if (!cache_on()) {
     cache().Clear();
   } else if (!cache().IsEmpty()) {
@@ -206,8 +194,7 @@ void DB_AddNewResource(ResourceDBEnt* resource) {
 }
 
 unsigned char DB_ResourceHasDependents(ResourceDBEnt* resource) {
-  config::require(resource, kEntity, "DB_ResourceHasDependents", "the resource record");
-  return frame::has_dependents(kResource, resource) ? 1 : 0;
+  return kExports.dependents("DB_ResourceHasDependents", resource) ? 1 : 0;
 }
 
 void DB_GetAllResources(std::vector<ResourceDBEnt*>& list, bool activeOnly) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/resource.h"
 #include "zurav/transaction.h"
 

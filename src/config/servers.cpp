@@ -1,7 +1,7 @@
 // The server operations: read, update, delete, insert and list, over the
 // common entity operations.
 #include "config/arguments.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "zurav/config.h"
 
 namespace {
@@ -11,6 +11,7 @@ namespace config = zurav::config;
 using config::kServer;
 
 const char* const kEntity = "Server";
+const frame::EntityExports kExports{kServer, kEntity, "the server record"};
 
 void read_server(zurav::automation::Driver& object, ServerDBEnt* into) {
   frame::read_record(object, into, kServer.key_read);
@@ -19,27 +20,15 @@ void read_server(zurav::automation::Driver& object, ServerDBEnt* into) {
 }  // namespace
 
 unsigned char DB_GetServer(ServerDBEnt* server) {
-  config::require(server, kEntity, "DB_GetServer", "the server record");
-  return frame::get_by_key(kServer, server, &read_server) ? 1 : 0;
+  return kExports.get("DB_GetServer", server, &read_server);
 }
 
-void DB_SetServer(ServerDBEnt* server) {
-  config::require(server, kEntity, "DB_SetServer", "the server record");
-  frame::change(kServer, server, frame::ACTION_UPDATE);
-}
+void DB_SetServer(ServerDBEnt* server) { kExports.set("DB_SetServer", server); }
 
-void DB_DeleteServer(ServerDBEnt* server) {
-  config::require(server, kEntity, "DB_DeleteServer", "the server record");
-  frame::change(kServer, server, frame::ACTION_DELETE);
-}
+void DB_DeleteServer(ServerDBEnt* server) { kExports.remove("DB_DeleteServer", server); }
 
-void DB_AddNewServer(ServerDBEnt* server) {
-  config::require(server, kEntity, "DB_AddNewServer", "the server record");
-  frame::add(kServer, server);
-}
+void DB_AddNewServer(ServerDBEnt* server) { kExports.add("DB_AddNewServer", server); }
 
 void DB_GetAllServers(std::vector<ServerDBEnt*>& list) {
-  frame::list_all(
-      kServer, list, &DB_FreeServerEnt, nullptr, [](ServerDBEnt*& slot) { DB_NewServerEnt(slot); },
-      &read_server);
+  frame::list_all(kServer, list, &DB_FreeServerEnt, nullptr, &DB_NewServerEnt, &read_server);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/autonumber.h"
 #include "frame/operation.h"
 #include "zurav/frame.h"

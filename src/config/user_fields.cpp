@@ -9,7 +9,7 @@
 #include "config/arguments.h"
 #include "config/cache_switch.h"
 #include "config/caches.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 #include "contract/classes/unit_type.h"
 #include "zurav/config.h"
 
@@ -235,6 +235,5 @@ void DB_UpdateUserFieldsDefExp(int32_t type, UserFieldDBEnt* list) {
 }
 
 void DB_GetAllUnitTypes(std::vector<UnitTypeDBEnt*>& list) {
-  frame::list_all(config::kUnitType, list, &DB_FreeUnitTypeEnt, nullptr,
-                  [](UnitTypeDBEnt*& slot) { DB_NewUnitTypeEnt(slot); });
+  frame::list_all(config::kUnitType, list, &DB_FreeUnitTypeEnt, nullptr, &DB_NewUnitTypeEnt);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/config_test_util.h"
-#include "config/sequences.h"
+#include "config/fields.h"
 
 namespace zurav::config::test {
 namespace {
@@ -142,13 +142,7 @@ TEST_P(UserFieldOps, TheSelectCountsZeroAndTwelveAsFound) {
 TEST_P(UserFieldOps, ChangesReportTheirFailuresAndHoldNothing) {
   UserFieldDBEnt f = add_field(5, USER_FIELD_DESIGN, "Colour");
   UserFieldDBEnt fresh = make_field(6, USER_FIELD_DESIGN, "Size");
-  struct Case {
-    int16_t action;
-    int16_t status;
-    NamedOp op;
-    const char* context;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<frame::test::ExecuteCase> cases = {
       {frame::ACTION_UPDATE,
        4,
        {"set", [&] { DB_SetUserfield(&f); }},
@@ -174,12 +168,7 @@ TEST_P(UserFieldOps, ChangesReportTheirFailuresAndHoldNothing) {
         }},
        "userFieldCtrl->Execute(ACTION_SELECT)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.op.name) + " " + std::to_string(c.status));
-    control_testing::fail_execute(kClsid, c.action, c.status, "planned");
-    expect_throws(c.op.run, {"UserFields", c.status, c.context, "planned"});
-    control_testing::clear();
-  }
+  frame::test::expect_execute_failures(cases, kClsid, "UserFields", "planned");
   add_field(7, USER_FIELD_DESIGN, "Finish");
   control_testing::fail_next(kClsid, 4, "next failed");
   UserFieldDBEnt* head = nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "contract/classes/design.h"
-#include "documents/design_fields.h"
+#include "documents/fields.h"
 #include "frame/entity.h"
 #include "frame/arguments.h"
 #include "text/text.h"

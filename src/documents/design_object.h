@@ -9,7 +9,7 @@
 
 namespace zurav::documents {
 
-// The class of kDesign (design_fields.h).
+// The class of kDesign (fields.h).
 extern const frame::ClassInfo& kDesignClass;
 
 constexpr const char* kDesignEntity = "Design";

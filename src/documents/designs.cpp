@@ -6,8 +6,7 @@
 
 #include "contract/classes/design.h"
 #include "util/automation_date.h"
-#include "documents/design_fields.h"
-#include "documents/design_filler.h"
+#include "documents/fields.h"
 #include "documents/design_object.h"
 #include "documents/list_support.h"
 #include "frame/entity.h"

@@ -21,6 +21,7 @@
 #include "control/testing/testing.h"
 #include "frame/operation.h"
 #include "documents/picture.h"
+#include "frame/record_test_util.h"
 #include "support/site_fixture.h"
 #include "zurav/zurav.h"
 
@@ -28,10 +29,6 @@ namespace zurav::frame::test {
 
 namespace control_testing = ::zurav::control::testing;
 
-inline void set_text(char* field, std::size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
 #define DT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
 inline void clear_document_caches() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/design_fields.h"
+#include "documents/fields.h"
 #include "documents/documents_test_util.h"
 #include "frame/entity_conformance.h"
 

@@ -6,7 +6,7 @@
 
 #include "contract/classes/design_elements.h"
 #include "contract/classes/layout_design.h"
-#include "documents/layout_fields.h"
+#include "documents/fields.h"
 #include "documents/list_support.h"
 #include "documents/thumbnail_reader.h"
 #include "frame/list_guard.h"

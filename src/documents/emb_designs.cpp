@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "contract/classes/layout_design.h"
-#include "documents/layout_fields.h"
+#include "documents/fields.h"
 #include "frame/list_guard.h"
 #include "frame/arguments.h"
 #include "zurav/layouts.h"

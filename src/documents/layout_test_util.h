@@ -18,12 +18,12 @@
 namespace zurav::documents::test {
 
 namespace control_testing = ::zurav::control::testing;
-using config::test::set_text;
+using frame::test::set_text;
 using frame::test::expect_throws;
 using frame::test::kAnyMessage;
 using frame::test::NamedOp;
 
-#define LT_SET(field, text) ::zurav::config::test::set_text(field, sizeof field, text)
+#define LT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
 // One store per run of the test body, with the library loaded and its
 // connection open; caches off and empty around it.

@@ -4,7 +4,7 @@
 
 #include "contract/classes/layout.h"
 #include "contract/classes/layout_design.h"
-#include "documents/layout_fields.h"
+#include "documents/fields.h"
 #include "documents/list_support.h"
 #include "frame/arguments.h"
 #include "zurav/frame.h"

@@ -23,6 +23,8 @@ using zurav::frame::copy_fields;
 using zurav::frame::delete_all;
 using zurav::frame::field_text;
 using zurav::frame::free_raw_chain;
+using zurav::frame::make_object;
+using zurav::frame::zero_record;
 
 #define FIELD(Rec, member) ZURAV_RECORD_FIELD(Rec, 1, member)
 
@@ -46,17 +48,10 @@ constexpr zurav::frame::RecordField kDesignStyleFields[] = {
 
 #undef FIELD
 
-// Every record of this family starts as zero bytes: numbers 0, texts empty,
-// links null.
-template <typename T>
-void zero(T* rec) {
-  std::memset(static_cast<void*>(rec), 0, sizeof *rec);
-}
-
-void init_emb_design(EmbDesignDBEnt* rec) { zero(rec); }
+void init_emb_design(EmbDesignDBEnt* rec) { zero_record(rec); }
 
 void init_blob(BlobDBEnt* blob) {
-  zero(blob);
+  zero_record(blob);
   blob->revNum = -1;
 }
 
@@ -64,19 +59,12 @@ template <typename T>
 void new_raw(T** out) {
   if (out == nullptr) return;
   T* made = allocate_raw<T>();
-  zero(made);
+  zero_record(made);
   *out = made;
 }
 
-template <typename T, typename Init>
-T* new_object(Init init) {
-  T* made = new T;
-  init(made);
-  return made;
-}
-
 void copy_design_key_print_item(const DesignKeyPrintItemDBEnt* src, DesignKeyPrintItemDBEnt* dst) {
-  zero(dst);
+  zero_record(dst);
   copy_fields(kDesignKeyFields, &src->designKey, &dst->designKey);
   copy_fields(kPrintItemFields, &src->printItem, &dst->printItem);
   copy_fields(kDesignKeyPrintItemNumbers, src, dst);
@@ -88,34 +76,34 @@ void copy_design_key_print_item(const DesignKeyPrintItemDBEnt* src, DesignKeyPri
 // Initialise.
 
 void DB_InitDesignEnt(DesignDBEnt* design) {
-  if (design != nullptr) zero(design);
+  if (design != nullptr) zero_record(design);
 }
 void DB_InitLayoutEnt(LayoutDBEnt* layout) {
-  if (layout != nullptr) zero(layout);
+  if (layout != nullptr) zero_record(layout);
 }
 void DB_InitEmbDesignEnt(EmbDesignDBEnt* embDesign) {
   if (embDesign != nullptr) init_emb_design(embDesign);
 }
 void DB_InitRevisionEnt(RevisionDBEnt* revision) {
-  if (revision != nullptr) zero(revision);
+  if (revision != nullptr) zero_record(revision);
 }
 void DB_InitDesignKeyEnt(DesignKeyDBEnt* key) {
-  if (key != nullptr) zero(key);
+  if (key != nullptr) zero_record(key);
 }
 void DB_InitPrintItemEnt(PrintItemDBEnt* printItem) {
-  if (printItem != nullptr) zero(printItem);
+  if (printItem != nullptr) zero_record(printItem);
 }
 void DB_InitDesignKeyPrintItemEnt(DesignKeyPrintItemDBEnt* item) {
-  if (item != nullptr) zero(item);
+  if (item != nullptr) zero_record(item);
 }
 void DB_InitDesignStyleEnt(DesignStyleDBEnt* style) {
-  if (style != nullptr) zero(style);
+  if (style != nullptr) zero_record(style);
 }
 void DB_InitDesignStyleTreeEnt(DesignStyleTreeDBEnt* node) {
-  if (node != nullptr) zero(node);
+  if (node != nullptr) zero_record(node);
 }
 void DB_InitMachineEnt(MachineDBEnt* machine) {
-  if (machine != nullptr) zero(machine);
+  if (machine != nullptr) zero_record(machine);
 }
 void DB_InitBlobEnt(BlobDBEnt* blob) {
   if (blob != nullptr) init_blob(blob);
@@ -170,10 +158,12 @@ void DB_FreeDesignStyleTree(DesignStyleTreeDBEnt* root) {
 // Objects.
 
 void DB_NewEmbDesignEnt(EmbDesignDBEnt*& embDesign) {
-  embDesign = new_object<EmbDesignDBEnt>(init_emb_design);
+  embDesign = make_object<EmbDesignDBEnt>(init_emb_design);
 }
-void DB_NewDesignKeyEnt(DesignKeyDBEnt*& key) { key = new_object<DesignKeyDBEnt>(zero<DesignKeyDBEnt>); }
-void DB_NewBlobEnt(BlobDBEnt*& blob) { blob = new_object<BlobDBEnt>(init_blob); }
+void DB_NewDesignKeyEnt(DesignKeyDBEnt*& key) {
+  key = make_object<DesignKeyDBEnt>(zero_record<DesignKeyDBEnt>);
+}
+void DB_NewBlobEnt(BlobDBEnt*& blob) { blob = make_object<BlobDBEnt>(init_blob); }
 
 void DB_FreeEmbDesignEnt(EmbDesignDBEnt* embDesign) { delete embDesign; }
 void DB_FreeDesignKeyEnt(DesignKeyDBEnt* key) { delete key; }
@@ -252,7 +242,7 @@ void DB_CopyDesignStyleEnt(DesignStyleDBEnt* src, DesignStyleDBEnt* dst) {
     dst->next = nullptr;
     return;
   }
-  zero(dst);
+  zero_record(dst);
   copy_fields(kDesignStyleFields, src, dst);
 }
 

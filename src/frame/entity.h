@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/arguments.h"
 #include "frame/list_guard.h"
 #include "frame/operation.h"
 #include "frame/row_reader.h"
@@ -26,6 +27,19 @@ struct EntityContexts {
   const char* has_dependents;  // a failed dependents query, where the class reports it
   const char* replace;         // "companyObject->Replace(newBoardID, newCompanyPubID)"
 };
+
+// The contexts of a class whose single-record object and list object name
+// their calls in the common way: "<object>->Execute(ACTION_SELECT)" (and
+// INSERT, UPDATE, DELETE), "<list>->Execute(ACTION_SELECT)", "<list>->Next()".
+#define ZURAV_ENTITY_CONTEXTS(object, list, has_dependents, replace)              \
+  ::zurav::frame::EntityContexts {                                                \
+    object "->Execute(ACTION_SELECT)", object "->Execute(ACTION_INSERT)",         \
+        object "->Execute(ACTION_UPDATE)", object "->Execute(ACTION_DELETE)",     \
+        list "->Execute(ACTION_SELECT)", list "->Next()", has_dependents, replace \
+  }
+
+// No steps: a sequence a class does not have.
+inline constexpr Sequence kNoSteps{nullptr, 0};
 
 struct EntityDesc {
   ClassInfo cls;
@@ -81,20 +95,30 @@ bool get_by_key(const EntityDesc& e, Rec* rec) {
 // the record's row by its full write.
 void change(const EntityDesc& e, const void* rec, int16_t action);
 
-// Insert by the full write and the new-key write; the new key is read back
-// into the record's key fields.
-template <class Rec>
-void add(const EntityDesc& e, Rec* rec) {
+// Insert by the full write and the new-key write; `read` reads the stored
+// row back by property (no select is open after an insert) into a copy of
+// the record, which then replaces it. A failing read leaves the record as it
+// was.
+template <class Rec, class Read>
+void add(const EntityDesc& e, Rec* rec, Read&& read) {
   Operation op(e.cls);
   begin(op);
   write_record(op, rec, e.full);
   write_record(op, rec, e.new_key);
   op.execute_checked(ACTION_INSERT, e.context.insert);
-  Rec key = *rec;
-  // No select is open after an insert: the new key is read by property.
-  read_properties(op.object(), &key, e.key_read);
+  Rec copy = *rec;
+  read(op.object(), &copy);
   op.reset();
-  copy_fields(rec, &key, e.key_read);
+  *rec = copy;
+}
+
+// Insert by the full write and the new-key write; the new key is read back
+// into the record's key fields.
+template <class Rec>
+void add(const EntityDesc& e, Rec* rec) {
+  add(e, rec, [&e](automation::Driver& object, Rec* into) {
+    read_properties(object, into, e.key_read);
+  });
 }
 
 // Whether other rows refer to the record's key (a nonzero answer of the
@@ -187,5 +211,58 @@ void list_all(const EntityDesc& e, std::vector<Rec*>& list, void (*free_record)(
   op.release();
   guard.commit();
 }
+
+// The exports of a class with the common shape: each refuses a null record
+// (entity, 204, the export's name, "<record> is null") before any object of
+// the control is made, then runs the common operation.
+struct EntityExports {
+  const EntityDesc& desc;
+  const char* entity;  // the entity its thrown records name: "Company"
+  const char* record;  // the record argument a refusal names: "the company record"
+
+  template <class Rec>
+  unsigned char get(const char* function, Rec* rec) const {
+    require(rec, entity, function, record);
+    return get_by_key(desc, rec) ? 1 : 0;
+  }
+  template <class Rec, class Read>
+  unsigned char get(const char* function, Rec* rec, Read&& read) const {
+    require(rec, entity, function, record);
+    return get_by_key(desc, rec, read) ? 1 : 0;
+  }
+  void insert(const char* function, const void* rec) const {
+    require(rec, entity, function, record);
+    change(desc, rec, ACTION_INSERT);
+  }
+  void set(const char* function, const void* rec) const {
+    require(rec, entity, function, record);
+    change(desc, rec, ACTION_UPDATE);
+  }
+  void remove(const char* function, const void* rec) const {
+    require(rec, entity, function, record);
+    change(desc, rec, ACTION_DELETE);
+  }
+  template <class Rec>
+  void add(const char* function, Rec* rec) const {
+    require(rec, entity, function, record);
+    frame::add(desc, rec);
+  }
+  template <class Rec, class Read>
+  void add(const char* function, Rec* rec, Read&& read) const {
+    require(rec, entity, function, record);
+    frame::add(desc, rec, read);
+  }
+  bool dependents(const char* function, const void* rec) const {
+    require(rec, entity, function, record);
+    return has_dependents(desc, rec);
+  }
+  // The replace by a new two-part key (id, pubId).
+  void replace_key(const char* function, const void* rec, int id, int pub_id) const {
+    require(rec, entity, function, record);
+    automation::Args args;
+    args.i4(id).i4(pub_id);
+    replace(desc, rec, args);
+  }
+};
 
 }  // namespace zurav::frame

@@ -258,25 +258,15 @@ TEST_P(EntityConformance, EveryOperationReportsAFailedCreationOrLogin) {
       {"replace", [&] { t.replace(rec, rec); }},
       {"list", [&] { t.list(list); }},
   };
+  std::vector<NamedOp> present;  // the operations the class has
   for (const NamedOp& op : ops) {
     if (!t.replace && std::string(op.name) == "replace") continue;
     if (!t.has_dependents && std::string(op.name) == "dependents") continue;
     if (!t.remove && std::string(op.name) == "delete") continue;
-    SCOPED_TRACE(op.name);
-    control_testing::clear();
-    control_testing::fail_creation(entity().cls.clsid());
-    expect_throws(op.run, {entity().cls.entity(), 201, entity().cls.create_context, ""});
-
-    control_testing::clear();
-    control_testing::fail_creation(contract::login::kClass.clsid);
-    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
-
-    control_testing::clear();
-    control_testing::fail_method(contract::login::kClass.clsid, contract::login::VerifyLogin.id, 1,
-                                 "refused");
-    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
+    present.push_back(op);
   }
-  control_testing::clear();
+  expect_frame_faults(present, entity().cls.clsid(), entity().cls.entity(),
+                      entity().cls.create_context);
   EXPECT_TRUE(list.empty());
   // Nothing was changed by the failed operations.
   void* read = record();

@@ -54,6 +54,18 @@ inline std::string_view field_text(const char* field, std::size_t size) {
   return std::string_view(field, strnlen(field, size));
 }
 
+template <std::size_t N>
+std::string_view field_text(const char (&field)[N]) {
+  return field_text(field, N);
+}
+
+// Copies a text field into one of the same width, as copy_field copies a
+// text.
+template <std::size_t N>
+void copy_text_field(char (&dest)[N], const char (&src)[N]) {
+  text::bounded_copy(dest, N, field_text(src));
+}
+
 // Copies one field. A text is copied up to its terminator; a source that fills
 // its whole field without one is cut at a character boundary and terminated.
 inline void copy_field(const RecordField& f, const void* src, void* dest) {

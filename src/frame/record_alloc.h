@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -29,6 +30,28 @@ void free_raw_chain(T* head, T* T::*link) {
     std::free(head);
     head = next;
   }
+}
+
+// Frees every raw block of the vector, then empties it.
+template <typename T>
+void free_raw_all(std::vector<T*>& list) {
+  for (T* rec : list) std::free(rec);
+  list.clear();
+}
+
+// Sets every byte of a plain record to zero: numbers 0, texts empty, links
+// null.
+template <typename T>
+void zero_record(T* rec) {
+  std::memset(static_cast<void*>(rec), 0, sizeof *rec);
+}
+
+// An object record from new, initialised by `init`.
+template <typename T, typename Init>
+T* make_object(Init init) {
+  T* made = new T;
+  init(made);
+  return made;
 }
 
 // Deletes every object record of the vector, then empties it.

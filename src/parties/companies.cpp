@@ -1,7 +1,7 @@
 // The company operations: read, update, delete, insert, dependency query,
 // replace and list, over the common entity operations.
 #include "parties/arguments.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "zurav/parties.h"
 
 namespace {
@@ -11,39 +11,24 @@ namespace parties = zurav::parties;
 using parties::kCompany;
 
 const char* const kEntity = "Company";
+const frame::EntityExports kExports{kCompany, kEntity, "the company record"};
 
 }  // namespace
 
-unsigned char DB_GetCompany(CompanyDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_GetCompany", "the company record");
-  return frame::get_by_key(kCompany, rec) ? 1 : 0;
-}
+unsigned char DB_GetCompany(CompanyDBEnt* rec) { return kExports.get("DB_GetCompany", rec); }
 
-void DB_SetCompany(CompanyDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_SetCompany", "the company record");
-  frame::change(kCompany, rec, frame::ACTION_UPDATE);
-}
+void DB_SetCompany(CompanyDBEnt* rec) { kExports.set("DB_SetCompany", rec); }
 
-void DB_DeleteCompany(CompanyDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_DeleteCompany", "the company record");
-  frame::change(kCompany, rec, frame::ACTION_DELETE);
-}
+void DB_DeleteCompany(CompanyDBEnt* rec) { kExports.remove("DB_DeleteCompany", rec); }
 
-void DB_AddNewCompany(CompanyDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_AddNewCompany", "the company record");
-  frame::add(kCompany, rec);
-}
+void DB_AddNewCompany(CompanyDBEnt* rec) { kExports.add("DB_AddNewCompany", rec); }
 
 unsigned char DB_CompanyHasDependents(CompanyDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_CompanyHasDependents", "the company record");
-  return frame::has_dependents(kCompany, rec) ? 1 : 0;
+  return kExports.dependents("DB_CompanyHasDependents", rec) ? 1 : 0;
 }
 
 void DB_CompanyReplaceCompany(CompanyDBEnt* rec, int newId, int newPubId) {
-  frame::require(rec, kEntity, "DB_CompanyReplaceCompany", "the company record");
-  zurav::automation::Args args;
-  args.i4(newId).i4(newPubId);
-  frame::replace(kCompany, rec, args);
+  kExports.replace_key("DB_CompanyReplaceCompany", rec, newId, newPubId);
 }
 
 void DB_GetAllCompanies(std::vector<CompanyDBEnt*>& list, eCompanyRole role) {

@@ -13,10 +13,7 @@
 namespace zurav::parties::company_type_cache {
 namespace {
 
-struct FreeRecord {
-  void operator()(CompanyTypeDBEnt* rec) const { DB_FreeCompanyTypeEnt(rec); }
-};
-using Owned = std::unique_ptr<CompanyTypeDBEnt, FreeRecord>;
+using Owned = cache::Owned<CompanyTypeDBEnt, &DB_FreeCompanyTypeEnt>;
 
 // The key of an entry is the code of its own cached copy.
 struct CodeLess {
@@ -31,11 +28,8 @@ Cache& entries() {
 
 // A terminated copy of a caller's record.
 Owned copy_of(const CompanyTypeDBEnt& rec) {
-  CompanyTypeDBEnt* made = nullptr;
-  DB_NewCompanyTypeEnt(made);
-  Owned owned(made);
-  DB_CopyCompanyTypeEnt(const_cast<CompanyTypeDBEnt*>(&rec), made);
-  return owned;
+  return cache::owned_copy<CompanyTypeDBEnt, &DB_FreeCompanyTypeEnt>(rec, &DB_NewCompanyTypeEnt,
+                                                                     &DB_CopyCompanyTypeEnt);
 }
 
 void release_at_unload() { entries().clear(); }

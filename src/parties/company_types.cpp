@@ -7,7 +7,7 @@
 #include "cache/cache.h"
 #include "frame/arguments.h"
 #include "parties/company_type_cache.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "text/text.h"
 #include "zurav/parties.h"
 
@@ -19,6 +19,7 @@ namespace type_cache = zurav::parties::company_type_cache;
 using parties::kCompanyType;
 
 const char* const kEntity = "Company Types";
+const frame::EntityExports kExports{kCompanyType, kEntity, "the company type record"};
 
 bool cache_on() { return zurav::cache::query(zurav::cache::kCompanyTypes); }
 
@@ -30,32 +31,27 @@ std::string_view description_of(const CompanyTypeDBEnt* rec) {
 }  // namespace
 
 unsigned char DB_GetCompanyType(CompanyTypeDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_GetCompanyType", "the company type record");
-  return frame::get_by_key(kCompanyType, rec) ? 1 : 0;
+  return kExports.get("DB_GetCompanyType", rec);
 }
 
 void DB_AddNewCompanyType(const CompanyTypeDBEnt* const rec) {
-  frame::require(rec, kEntity, "DB_AddNewCompanyType", "the company type record");
   // A company type is inserted by its code: no key is assigned or read back.
-  frame::change(kCompanyType, rec, frame::ACTION_INSERT);
+  kExports.insert("DB_AddNewCompanyType", rec);
   if (cache_on()) type_cache::add(*rec);
 }
 
 void DB_SetCompanyType(const CompanyTypeDBEnt* const rec) {
-  frame::require(rec, kEntity, "DB_SetCompanyType", "the company type record");
-  frame::change(kCompanyType, rec, frame::ACTION_UPDATE);
+  kExports.set("DB_SetCompanyType", rec);
   if (cache_on()) type_cache::update(*rec);
 }
 
 void DB_DeleteCompanyType(const CompanyTypeDBEnt* const rec) {
-  frame::require(rec, kEntity, "DB_DeleteCompanyType", "the company type record");
-  frame::change(kCompanyType, rec, frame::ACTION_DELETE);
+  kExports.remove("DB_DeleteCompanyType", rec);
   if (cache_on()) type_cache::remove(*rec);
 }
 
 bool DB_CompanyTypeHasDependents(CompanyTypeDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_CompanyTypeHasDependents", "the company type record");
-  return frame::has_dependents(kCompanyType, rec);
+  return kExports.dependents("DB_CompanyTypeHasDependents", rec);
 }
 
 void DB_ReplaceCompanyType(CompanyTypeDBEnt* rec, const char* newCode) {
@@ -86,9 +82,7 @@ void DB_GetAllCompanyTypes(IDispatch* login, std::vector<CompanyTypeDBEnt*>& lis
   }
 
   try {
-    frame::list_all(
-        kCompanyType, list, &DB_FreeCompanyTypeEnt, login,
-        [](CompanyTypeDBEnt*& slot) { DB_NewCompanyTypeEnt(slot); });
+    frame::list_all(kCompanyType, list, &DB_FreeCompanyTypeEnt, login, &DB_NewCompanyTypeEnt);
   } catch (const CDBCException&) {
     type_cache::clear();
     throw;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/entity_conformance.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "zurav/parties.h"
 
 namespace zurav::parties::test {

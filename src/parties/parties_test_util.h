@@ -15,9 +15,10 @@
 #include "contract/classes.h"
 #include "frame/expect_throws.h"
 #include "frame/operation.h"
+#include "frame/record_test_util.h"
 #include "parties/company_type_cache.h"
 #include "contract/classes.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "support/site_fixture.h"
 #include "control/testing/testing.h"
 #include "zurav/error.h"
@@ -49,58 +50,18 @@ class PartiesTest : public ::zurav::testing::StoreTest {
   }
 };
 
-inline void set_text(char* field, std::size_t capacity, const std::string& text) {
-  std::memset(field, 0, capacity);
-  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1));
-}
-#define PT_SET(field, text) ::zurav::parties::test::set_text(field, sizeof field, text)
+using frame::test::set_text;
+#define PT_SET(field, text) ::zurav::frame::test::set_text(field, sizeof field, text)
 
 using frame::test::Expected;
 using frame::test::expect_throws;
 using frame::test::kAnyMessage;
 using frame::test::NamedOp;
 
-// The faults every operation shares: its object or its login cannot be
-// created, or the login is refused.
-inline void expect_frame_faults(const std::vector<NamedOp>& ops, const char* clsid,
-                                const char* entity, const char* create_context) {
-  for (const NamedOp& op : ops) {
-    SCOPED_TRACE(op.name);
-    control_testing::clear();
-    control_testing::fail_creation(clsid);
-    expect_throws(op.run, {entity, 201, create_context, ""});
+using frame::test::expect_frame_faults;
 
-    control_testing::clear();
-    control_testing::fail_creation(contract::login::kClass.clsid);
-    expect_throws(op.run, {"Login", 201, "dbLogin->CreateDispatch", ""});
-
-    control_testing::clear();
-    control_testing::fail_method(contract::login::kClass.clsid, kVerifyLogin, 1, "refused");
-    expect_throws(op.run, {"Login", 202, "dbLogin->VerifyLogin", ""});
-  }
-  control_testing::clear();
-}
-
-// A planned failure of Execute(action) answering `status`, and the context
-// the operation must report it with.
-struct ExecuteCase {
-  int16_t action;
-  int16_t status;
-  NamedOp op;
-  const char* context;
-};
-
-// Runs each case with its planned Execute failure: the operation throws the
-// status with the entity, the context and the object's error text.
-inline void expect_execute_failures(const std::vector<ExecuteCase>& cases, const char* clsid,
-                                    const char* entity) {
-  for (const ExecuteCase& tc : cases) {
-    SCOPED_TRACE(std::string(tc.op.name) + " status " + std::to_string(tc.status));
-    control_testing::clear();
-    control_testing::fail_execute(clsid, tc.action, tc.status, "planned failure");
-    expect_throws(tc.op.run, {entity, tc.status, tc.context, "planned failure"});
-  }
-}
+using frame::test::expect_execute_failures;
+using frame::test::ExecuteCase;
 
 // Texts that must reach the store and come back byte for byte.
 inline const std::vector<std::string>& awkward_texts() {

@@ -2,7 +2,7 @@
 // salespersons), update, delete, insert, dependency query, replace and list,
 // over the common entity operations.
 #include "parties/arguments.h"
-#include "parties/sequences.h"
+#include "parties/fields.h"
 #include "contract/classes/company.h"
 #include "contract/classes/person.h"
 #include "zurav/parties.h"
@@ -14,6 +14,7 @@ namespace parties = zurav::parties;
 using parties::kPerson;
 
 const char* const kEntity = "Person";
+const frame::EntityExports kExports{kPerson, kEntity, "the person record"};
 
 bool reads_company(ePersonRole role, bool with_company) {
   return with_company && (role == ePersonRoleDesigner || role == ePersonRoleSalesPerson);
@@ -57,31 +58,18 @@ unsigned char DB_GetPerson(PersonDBEnt* rec, ePersonRole role, bool withCompany)
              : 0;
 }
 
-void DB_SetPerson(PersonDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_SetPerson", "the person record");
-  frame::change(kPerson, rec, frame::ACTION_UPDATE);
-}
+void DB_SetPerson(PersonDBEnt* rec) { kExports.set("DB_SetPerson", rec); }
 
-void DB_DeletePerson(PersonDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_DeletePerson", "the person record");
-  frame::change(kPerson, rec, frame::ACTION_DELETE);
-}
+void DB_DeletePerson(PersonDBEnt* rec) { kExports.remove("DB_DeletePerson", rec); }
 
-void DB_AddNewPerson(PersonDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_AddNewPerson", "the person record");
-  frame::add(kPerson, rec);
-}
+void DB_AddNewPerson(PersonDBEnt* rec) { kExports.add("DB_AddNewPerson", rec); }
 
 unsigned char DB_PersonHasDependents(PersonDBEnt* rec) {
-  frame::require(rec, kEntity, "DB_PersonHasDependents", "the person record");
-  return frame::has_dependents(kPerson, rec) ? 1 : 0;
+  return kExports.dependents("DB_PersonHasDependents", rec) ? 1 : 0;
 }
 
 void DB_PersonReplacePerson(PersonDBEnt* rec, int newId, int newPubId) {
-  frame::require(rec, kEntity, "DB_PersonReplacePerson", "the person record");
-  zurav::automation::Args args;
-  args.i4(newId).i4(newPubId);
-  frame::replace(kPerson, rec, args);
+  kExports.replace_key("DB_PersonReplacePerson", rec, newId, newPubId);
 }
 
 void DB_GetAllPersons(std::vector<PersonDBEnt*>& list, ePersonRole role, bool withCompany) {

@@ -11,34 +11,22 @@
 #include <new>
 #include <string_view>
 
+#include "frame/field_copy.h"
+#include "frame/record_alloc.h"
 #include "text/text.h"
 #include "zurav/parties.h"
 
 namespace {
 
-// Allocates one record of type T on the family's heap.
-template <typename T>
-T* allocate_record() {
-  void* block = std::malloc(sizeof(T));
-  if (block == nullptr) throw std::bad_alloc();
-  return new (block) T;
-}
+using zurav::frame::allocate_raw;
+using zurav::frame::free_raw_all;
+using zurav::frame::free_raw_chain;
 
-void release_record(void* rec) { std::free(rec); }
-
-// A field's text, never read past the field even when it lacks a terminator.
-template <std::size_t N>
-std::string_view field_text(const char (&field)[N]) {
-  return std::string_view(field, strnlen(field, N));
-}
-
-// Copies a text field up to and including its terminator. A source that
-// fills its whole field without a terminator is cut at a character boundary
-// and terminated.
-template <std::size_t N>
-void copy_field(char (&dest)[N], const char (&src)[N]) {
-  zurav::text::bounded_copy(dest, N, field_text(src));
-}
+// A field's text is never read past the field, even when it lacks a
+// terminator; a copied text that fills its whole field is cut at a character
+// boundary and terminated.
+using zurav::frame::copy_text_field;
+using zurav::frame::field_text;
 
 template <std::size_t N>
 int order_of(const char (&a)[N], const char (&b)[N]) {
@@ -62,20 +50,20 @@ void copy_company(CompanyDBEnt* dest, const CompanyDBEnt* src) {
   if (dest == src) return;
   dest->id = src->id;
   dest->pubId = src->pubId;
-  copy_field(dest->name, src->name);
-  copy_field(dest->location, src->location);
-  copy_field(dest->addr1, src->addr1);
-  copy_field(dest->addr2, src->addr2);
-  copy_field(dest->city, src->city);
-  copy_field(dest->state, src->state);
-  copy_field(dest->zip, src->zip);
-  copy_field(dest->country, src->country);
-  copy_field(dest->phone, src->phone);
-  copy_field(dest->fax, src->fax);
-  copy_field(dest->type, src->type);
-  copy_field(dest->number, src->number);
+  copy_text_field(dest->name, src->name);
+  copy_text_field(dest->location, src->location);
+  copy_text_field(dest->addr1, src->addr1);
+  copy_text_field(dest->addr2, src->addr2);
+  copy_text_field(dest->city, src->city);
+  copy_text_field(dest->state, src->state);
+  copy_text_field(dest->zip, src->zip);
+  copy_text_field(dest->country, src->country);
+  copy_text_field(dest->phone, src->phone);
+  copy_text_field(dest->fax, src->fax);
+  copy_text_field(dest->type, src->type);
+  copy_text_field(dest->number, src->number);
   dest->category = src->category;
-  copy_field(dest->typeDesc, src->typeDesc);
+  copy_text_field(dest->typeDesc, src->typeDesc);
 }
 
 // The person copy: key and names; the company key stays the destination's.
@@ -83,9 +71,9 @@ void copy_person(PersonDBEnt* dest, const PersonDBEnt* src) {
   if (dest == src) return;
   dest->id = src->id;
   dest->pubId = src->pubId;
-  copy_field(dest->name, src->name);
-  copy_field(dest->firstName, src->firstName);
-  copy_field(dest->shortName, src->shortName);
+  copy_text_field(dest->name, src->name);
+  copy_text_field(dest->firstName, src->firstName);
+  copy_text_field(dest->shortName, src->shortName);
 }
 
 int compare_companies(CompanyDBEnt* a, CompanyDBEnt* b) {
@@ -155,24 +143,9 @@ void copy_company_role(Rec* dest, Rec* src) {
 template <typename Rec>
 void new_role_record(Rec** rec, void (*init)(Rec*)) {
   if (rec == nullptr) return;
-  Rec* made = allocate_record<Rec>();
+  Rec* made = allocate_raw<Rec>();
   init(made);
   *rec = made;
-}
-
-template <typename Rec>
-void free_linked_list(Rec* head) {
-  while (head != nullptr) {
-    Rec* next = head->next;
-    release_record(head);
-    head = next;
-  }
-}
-
-template <typename Rec>
-void free_vector(std::vector<Rec*>& list) {
-  for (Rec* rec : list) release_record(rec);
-  list.clear();
 }
 
 }  // namespace
@@ -195,19 +168,19 @@ void DB_InitDesignerEnt(DesignerDBEnt* rec) { init_person_role(rec); }
 void DB_InitSalesPersonEnt(SalesPersonDBEnt* rec) { init_person_role(rec); }
 
 void DB_NewCompanyEnt(CompanyDBEnt*& rec) {
-  CompanyDBEnt* made = allocate_record<CompanyDBEnt>();
+  CompanyDBEnt* made = allocate_raw<CompanyDBEnt>();
   init_company(made);
   rec = made;
 }
 
 void DB_NewCompanyTypeEnt(CompanyTypeDBEnt*& rec) {
-  CompanyTypeDBEnt* made = allocate_record<CompanyTypeDBEnt>();
+  CompanyTypeDBEnt* made = allocate_raw<CompanyTypeDBEnt>();
   DB_InitCompanyTypeEnt(made);
   rec = made;
 }
 
 void DB_NewPersonEnt(PersonDBEnt*& rec) {
-  PersonDBEnt* made = allocate_record<PersonDBEnt>();
+  PersonDBEnt* made = allocate_raw<PersonDBEnt>();
   init_person(made);
   rec = made;
 }
@@ -225,8 +198,8 @@ void DB_CopyCompanyEnt(CompanyDBEnt* dest, CompanyDBEnt* src) {
 
 void DB_CopyCompanyTypeEnt(CompanyTypeDBEnt* src, CompanyTypeDBEnt* dest) {
   if (dest == nullptr || src == nullptr || dest == src) return;
-  copy_field(dest->code, src->code);
-  copy_field(dest->description, src->description);
+  copy_text_field(dest->code, src->code);
+  copy_text_field(dest->description, src->description);
 }
 
 void DB_CopyPersonEnt(PersonDBEnt* src, PersonDBEnt* dest) {
@@ -240,18 +213,20 @@ void DB_CopySalespersonEnt(SalesPersonDBEnt* dest, SalesPersonDBEnt* src) {
   copy_person_role(dest, src);
 }
 
-void DB_FreeCompanyEnt(CompanyDBEnt* rec) { release_record(rec); }
-void DB_FreeCompanyTypeEnt(CompanyTypeDBEnt* rec) { release_record(rec); }
-void DB_FreePersonEnt(PersonDBEnt* rec) { release_record(rec); }
+void DB_FreeCompanyEnt(CompanyDBEnt* rec) { std::free(rec); }
+void DB_FreeCompanyTypeEnt(CompanyTypeDBEnt* rec) { std::free(rec); }
+void DB_FreePersonEnt(PersonDBEnt* rec) { std::free(rec); }
 
-void DB_FreeCompanyEntList(std::vector<CompanyDBEnt*>& list) { free_vector(list); }
-void DB_FreeCompanyTypeList(std::vector<CompanyTypeDBEnt*>& list) { free_vector(list); }
-void DB_FreePersonEntList(std::vector<PersonDBEnt*>& list) { free_vector(list); }
+void DB_FreeCompanyEntList(std::vector<CompanyDBEnt*>& list) { free_raw_all(list); }
+void DB_FreeCompanyTypeList(std::vector<CompanyTypeDBEnt*>& list) { free_raw_all(list); }
+void DB_FreePersonEntList(std::vector<PersonDBEnt*>& list) { free_raw_all(list); }
 
-void DB_FreeCustomerEntList(CustomerDBEnt* head) { free_linked_list(head); }
-void DB_FreeOwnerEntList(OwnerDBEnt* head) { free_linked_list(head); }
-void DB_FreeDesignerEntList(DesignerDBEnt* head) { free_linked_list(head); }
-void DB_FreeSalesPersonEntList(SalesPersonDBEnt* head) { free_linked_list(head); }
+void DB_FreeCustomerEntList(CustomerDBEnt* head) { free_raw_chain(head, &CustomerDBEnt::next); }
+void DB_FreeOwnerEntList(OwnerDBEnt* head) { free_raw_chain(head, &OwnerDBEnt::next); }
+void DB_FreeDesignerEntList(DesignerDBEnt* head) { free_raw_chain(head, &DesignerDBEnt::next); }
+void DB_FreeSalesPersonEntList(SalesPersonDBEnt* head) {
+  free_raw_chain(head, &SalesPersonDBEnt::next);
+}
 
 int DB_CompareCompanyEnt(CompanyDBEnt* a, CompanyDBEnt* b) { return compare_companies(a, b); }
 

@@ -1,7 +1,7 @@
 // The site configuration as the frame's common operations see it: one
 // description per class (class, contexts, key, full and new-key sequences)
 // and the sequences of the operations with a shape of their own. Each table
-// is written once, in sequences.cpp, naming members from the class
+// is written once, in fields.cpp, naming members from the class
 // descriptions.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The company, company-type and person classes as the operations drive them.
-#include "parties/sequences.h"
+#include "parties/fields.h"
 
 #include "contract/classes/company.h"
 #include "contract/classes/company_type.h"
@@ -90,10 +90,8 @@ constexpr frame::FieldMap kCompanyOfPersonSteps[] = {
 
 const frame::EntityDesc kCompany{
     {co::kClass, "dbCompany->CreateDispatch"},
-    {"companyObject->Execute(ACTION_SELECT)", "companyObject->Execute(ACTION_INSERT)",
-     "companyObject->Execute(ACTION_UPDATE)", "companyObject->Execute(ACTION_DELETE)",
-     "companyObject->Execute(ACTION_SELECT)", "companyObject->Next()", nullptr,
-     "companyObject->Replace(newBoardID, newCompanyPubID)"},
+    ZURAV_ENTITY_CONTEXTS("companyObject", "companyObject", nullptr,
+                          "companyObject->Replace(newBoardID, newCompanyPubID)"),
     frame::sequence(kCompanyKeySteps),
     frame::sequence(kCompanyFullSteps),
     frame::sequence(kCompanyNewKeySteps),
@@ -105,14 +103,12 @@ const frame::EntityDesc kCompany{
 
 const frame::EntityDesc kCompanyType{
     {ct::kClass, "dbCompanyTypes->CreateDispatch"},
-    {"companyTypeObject->Execute(ACTION_SELECT)", "companyTypeObject->Execute(ACTION_INSERT)",
-     "companyTypeObject->Execute(ACTION_UPDATE)", "companyTypeObject->Execute(ACTION_DELETE)",
-     "companyTypeCtrl->Execute(ACTION_SELECT)", "companyTypeCtrl->Next()",
-     "companyTypeObject->HasDependents()", "companyTypeObject->Replace(code)"},
+    ZURAV_ENTITY_CONTEXTS("companyTypeObject", "companyTypeCtrl",
+                          "companyTypeObject->HasDependents()", "companyTypeObject->Replace(code)"),
     frame::sequence(kCompanyTypeKeySteps),
     frame::sequence(kCompanyTypeFullSteps),
-    frame::Sequence{nullptr, 0},
-    frame::Sequence{nullptr, 0},
+    frame::kNoSteps,
+    frame::kNoSteps,
     &ct::HasDependents,
     &ct::Replace,
     /*no_row_fails*/ false,
@@ -120,10 +116,8 @@ const frame::EntityDesc kCompanyType{
 
 const frame::EntityDesc kPerson{
     {pe::kClass, "dbPerson->CreateDispatch"},
-    {"personObject->Execute(ACTION_SELECT)", "personObject->Execute(ACTION_INSERT)",
-     "personObject->Execute(ACTION_UPDATE)", "personObject->Execute(ACTION_DELETE)",
-     "personObject->Execute(ACTION_SELECT)", "personObject->Next()", nullptr,
-     "personObject->Replace(newPersonID, newPersonPubID)"},
+    ZURAV_ENTITY_CONTEXTS("personObject", "personObject", nullptr,
+                          "personObject->Replace(newPersonID, newPersonPubID)"),
     frame::sequence(kPersonKeySteps),
     frame::sequence(kPersonFullSteps),
     frame::sequence(kPersonNewKeySteps),

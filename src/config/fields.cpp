@@ -1,5 +1,5 @@
 // The site configuration classes as the operations drive them.
-#include "config/sequences.h"
+#include "config/fields.h"
 
 #include "contract/classes/autonumber.h"
 #include "contract/classes/counter.h"
@@ -25,8 +25,6 @@ namespace ps = contract::pred_user_fields;
 namespace pv = contract::pred_user_field_value;
 namespace hs = contract::hier_style;
 using frame::FieldKind;
-
-constexpr frame::Sequence kNone{nullptr, 0};
 
 constexpr frame::FieldMap kServerKeySteps[] = {
     ZURAV_FIELD(ServerDBEnt, id, sv::Id, FieldKind::Int32),
@@ -189,9 +187,7 @@ constexpr frame::FieldMap kCharacteristicDescriptionSteps[] = {
 
 const frame::EntityDesc kServer{
     {sv::kClass, "dbServer->CreateDispatch"},
-    {"serverObject->Execute(ACTION_SELECT)", "serverObject->Execute(ACTION_INSERT)",
-     "serverObject->Execute(ACTION_UPDATE)", "serverObject->Execute(ACTION_DELETE)",
-     "serverObject->Execute(ACTION_SELECT)", "serverObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("serverObject", "serverObject", nullptr, nullptr),
     frame::sequence(kServerKeySteps),
     frame::sequence(kServerFullSteps),
     frame::sequence(kServerNewKeySteps),
@@ -203,9 +199,7 @@ const frame::EntityDesc kServer{
 
 const frame::EntityDesc kResource{
     {rs::kClass, "dbResource->CreateDispatch"},
-    {"resourceObject->Execute(ACTION_SELECT)", "resourceObject->Execute(ACTION_INSERT)",
-     "resourceObject->Execute(ACTION_UPDATE)", "resourceObject->Execute(ACTION_DELETE)",
-     "resourceObject->Execute(ACTION_SELECT)", "resourceObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("resourceObject", "resourceObject", nullptr, nullptr),
     frame::sequence(kResourceKeySteps),
     frame::sequence(kResourceFullSteps),
     frame::sequence(kResourceNewKeySteps),
@@ -218,9 +212,7 @@ const frame::Sequence kResourceRead = frame::sequence(kResourceReadSteps);
 
 const frame::EntityDesc kCounter{
     {cn::kClass, "dbCounter->CreateDispatch"},
-    {"counterObject->Execute(ACTION_SELECT)", "counterObject->Execute(ACTION_INSERT)",
-     "counterObject->Execute(ACTION_UPDATE)", "counterObject->Execute(ACTION_DELETE)",
-     "counterObject->Execute(ACTION_SELECT)", "counterObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("counterObject", "counterObject", nullptr, nullptr),
     frame::sequence(kCounterKeySteps),
     frame::sequence(kCounterFullSteps),
     frame::sequence(kCounterNewKeySteps),
@@ -232,12 +224,10 @@ const frame::EntityDesc kCounter{
 
 const frame::EntityDesc kAutonum{
     {an::kClass, "dbAutonum->CreateDispatch"},
-    {"autonumObject->Execute(ACTION_SELECT)", "autonumObject->Execute(ACTION_INSERT)",
-     "autonumObject->Execute(ACTION_UPDATE)", "autonumObject->Execute(ACTION_DELETE)",
-     "autonumObject->Execute(ACTION_SELECT)", "autonumObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("autonumObject", "autonumObject", nullptr, nullptr),
     frame::sequence(kAutonumKeySteps),
     frame::sequence(kAutonumFullSteps),
-    kNone,
+    frame::kNoSteps,
     frame::sequence(kAutonumFullSteps),
     nullptr,
     nullptr,
@@ -253,8 +243,8 @@ const frame::EntityDesc kUserField{
      "userFieldCtrl->Execute(ACTION_SELECT)", "userFieldCtrl->Next()", nullptr, nullptr},
     frame::sequence(kUserFieldKeySteps),
     frame::sequence(kUserFieldFullSteps),
-    kNone,
-    kNone,
+    frame::kNoSteps,
+    frame::kNoSteps,
     nullptr,
     nullptr,
     /*no_row_fails*/ true,
@@ -269,10 +259,10 @@ const frame::EntityDesc kUnitType{
     {ut::kClass, "dbUnitTye->CreateDispatch"},
     {nullptr, nullptr, nullptr, nullptr, "unitTypeCtrl->Execute(ACTION_SELECT)",
      "unitTypeCtrl->Next()", nullptr, nullptr},
-    kNone,
+    frame::kNoSteps,
     frame::sequence(kUnitTypeReadSteps),
-    kNone,
-    kNone,
+    frame::kNoSteps,
+    frame::kNoSteps,
     nullptr,
     nullptr,
     /*no_row_fails*/ false,
@@ -280,13 +270,11 @@ const frame::EntityDesc kUnitType{
 
 const frame::EntityDesc kPredSet{
     {ps::kClass, "dbPredUserFields->CreateDispatch"},
-    {"predUserfieldCtrl->Execute(ACTION_SELECT)", "predUserfieldCtrl->Execute(ACTION_INSERT)",
-     "predUserfieldCtrl->Execute(ACTION_UPDATE)", "predUserfieldCtrl->Execute(ACTION_DELETE)",
-     "predUserfieldCtrl->Execute(ACTION_SELECT)", "predUserfieldCtrl->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("predUserfieldCtrl", "predUserfieldCtrl", nullptr, nullptr),
     frame::sequence(kPredSetKeySteps),
     frame::sequence(kPredSetReadSteps),
-    kNone,
-    kNone,
+    frame::kNoSteps,
+    frame::kNoSteps,
     nullptr,
     nullptr,
     /*no_row_fails*/ true,
@@ -299,13 +287,11 @@ const frame::ClassInfo kPredValueClass{pv::kClass, "CreateObject()", "PreUserFie
 
 const frame::EntityDesc kCharacteristic{
     {hs::kClass, "dbHStyles->CreateDispatch"},
-    {"dbHStyles->Execute(ACTION_SELECT)", "dbHStyles->Execute(ACTION_INSERT)",
-     "dbHStyles->Execute(ACTION_UPDATE)", "dbHStyles->Execute(ACTION_DELETE)",
-     "dbHStyles->Execute(ACTION_SELECT)", "dbHStyles->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("dbHStyles", "dbHStyles", nullptr, nullptr),
     frame::sequence(kCharacteristicKeySteps),
     frame::sequence(kCharacteristicFullSteps),
-    kNone,
-    kNone,
+    frame::kNoSteps,
+    frame::kNoSteps,
     nullptr,
     nullptr,
     /*no_row_fails*/ true,

@@ -1,13 +1,17 @@
-// The fields of a design header as the design operations write and list
-// them: one table of the header write, in the order the write puts them,
+// The field tables of designs, layouts and placed designs as the
+// operations write, read and list them, the classes they describe for the
+// generic entity code, and the fillers that turn an IDesign, ILayout or
+// ILayoutDesign row into its record.
+//
+// Designs: one table of the header write, in the order the write puts them,
 // whose first three steps are the key; and the fields a listed design holds.
-// kDesign describes the design class over these tables for the generic
-// entity code.
+// kDesign describes the design class over these tables.
 #pragma once
 
 #include <cstddef>
 #include <iterator>
 
+#include "automation/driver.h"
 #include "contract/classes/design.h"
 #include "frame/entity.h"
 #include "zurav/documents.h"
@@ -96,5 +100,64 @@ inline constexpr frame::Sequence kDesignList = frame::sequence(design_fields::kL
 // through the class (a design is deleted through the main control), no
 // dependents query and no Replace.
 extern const frame::EntityDesc kDesign;
+
+// Layouts and placed designs.
+
+// LayoutDBEnt <- ILayout. The key: Name, ResourceID, Revision (16-bit). The
+// full read (kLayout.full): Name, Revision, ResourceID, ResourceName,
+// Description, Author, RevisionDescription, RunLength, SheetWidth and
+// SheetLength (millimetres, divided by 25.4 for an imperial record),
+// GrainDirection, the four party pairs, PrintPressID, DieCutterID,
+// StepRepeatID. The list reads kLayoutListRow. Contexts: "layoutDB->Execute()"
+// for the select and for a failing Next.
+extern const frame::EntityDesc kLayout;
+// What a row of the layout list holds: Name, Revision, ResourceID,
+// ResourceName, Description.
+extern const frame::Sequence kLayoutListRow;
+
+// ILayoutDesign, created with the context "dbLayoutDesign->CreateDispatch"
+// and labelled "LayoutDesign".
+extern const frame::ClassInfo kLayoutDesign;
+// The four layout values of a placement: LayoutName, LayoutRevision
+// (16-bit), LayoutResourceID, IncludeNum (16-bit).
+extern const frame::Sequence kPlacementKey;
+// The design searched for: DesignName, DesignRevision (16-bit),
+// DesignResourceID, from a DesignKeyDBEnt.
+extern const frame::Sequence kPlacedDesignKey;
+
+// The context of a failing select or Next of the layout-design object.
+inline constexpr const char* kLayoutDesignExecute = "layoutDesignDB->Execute()";
+
+// The layout filler: fills `layout` from the layout the object holds, with
+// the sheet in `metric` units, the grain direction as 1 or 2 and the dates
+// as year-month-day text. docKind and databaseId are left alone.
+void fill_layout(automation::Driver& object, LayoutDBEnt* layout, bool metric);
+
+// The embedded-design filler: fills `embedded` from the placement the
+// layout-design object holds: its layout values, the layout's resource name
+// (when Layout answers an object), the placed design (when Design answers
+// one, in `metric` units) and the design's resource name, read through
+// `login` (empty for resource 0; kept as the design object gave it when no
+// resource has the id).
+void fill_embedded_design(automation::Driver& object, IDispatch* login, EmbDesignDBEnt* embedded,
+                          bool metric);
+
+
+// The design filler.
+
+// Fills `design` from the current row of `object`: docKind 2; the key,
+// resource name and texts; length, width, depth and caliper divided by 25.4
+// unless `metric` (blank length, blank height, area and rule length as they
+// come); grainDir 1 when GrainDirection is 1, else 2; the four party pairs
+// and the board; revDate and saveDate as "%d-%d-%d" text, empty for the date
+// 0.0. path, databaseId, the reserved fields and next are left as they were.
+// The row is read into a copy first, so a failing read leaves `design` as it
+// was.
+void fill_design(automation::Driver& object, DesignDBEnt* design, bool metric);
+
+// Writes an automation date into a record's date text by the filler's rule:
+// empty for exactly 0.0, else year-month-day ("%d-%d-%d") with -1 for a part
+// that cannot be converted.
+void date_text(double date, char* field, std::size_t capacity);
 
 }  // namespace zurav::documents

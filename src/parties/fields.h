@@ -1,7 +1,7 @@
 // The company and person family as the frame's common operations see it:
 // one description per class (class, contexts, key, full and new-key
 // sequences), and the sequences of its own operations. Each table is written
-// once, in sequences.cpp, naming members from the class descriptions.
+// once, in fields.cpp, naming members from the class descriptions.
 #pragma once
 
 #include "frame/entity.h"

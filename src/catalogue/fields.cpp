@@ -1,6 +1,6 @@
 // The board, flute, medium, hierarchy and folder classes as the operations
 // drive them.
-#include "catalogue/sequences.h"
+#include "catalogue/fields.h"
 
 #include <cstddef>
 
@@ -186,16 +186,12 @@ constexpr frame::FieldMap kFolderFullSteps[] = {
     ZURAV_FIELD(BoardFolderDBEnt, folderName, bf::Name, FieldKind::Text),
 };
 
-constexpr frame::Sequence kNone{nullptr, 0};
-
 }  // namespace
 
 const frame::EntityDesc kBoard{
     {bo::kClass, "dbBoard->CreateDispatch", nullptr, &prepare_board},
-    {"boardObject->Execute(ACTION_SELECT)", "boardObject->Execute(ACTION_INSERT)",
-     "boardObject->Execute(ACTION_UPDATE)", "boardObject->Execute(ACTION_DELETE)",
-     "boardObject->Execute(ACTION_SELECT)", "boardObject->Next()", nullptr,
-     "boardObject->Replace(newBoardID)"},
+    ZURAV_ENTITY_CONTEXTS("boardObject", "boardObject", nullptr,
+                          "boardObject->Replace(newBoardID)"),
     frame::sequence(kBoardKeySteps),
     frame::sequence(kBoardFullSteps),
     frame::sequence(kBoardNewKeySteps),
@@ -207,9 +203,7 @@ const frame::EntityDesc kBoard{
 
 const frame::EntityDesc kFlute{
     {fl::kClass, "dbFlute->CreateDispatch"},
-    {"fluteObject->Execute(ACTION_SELECT)", "fluteObject->Execute(ACTION_INSERT)",
-     "fluteObject->Execute(ACTION_UPDATE)", "fluteObject->Execute(ACTION_DELETE)",
-     "fluteObject->Execute(ACTION_SELECT)", "fluteObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("fluteObject", "fluteObject", nullptr, nullptr),
     frame::sequence(kFluteKeySteps),
     frame::sequence(kFluteFullSteps),
     frame::sequence(kFluteNewKeySteps),
@@ -221,9 +215,7 @@ const frame::EntityDesc kFlute{
 
 const frame::EntityDesc kMedium{
     {me::kClass, "dbMedium->CreateDispatch"},
-    {"mediumObject->Execute(ACTION_SELECT)", "mediumObject->Execute(ACTION_INSERT)",
-     "mediumObject->Execute(ACTION_UPDATE)", "mediumObject->Execute(ACTION_DELETE)",
-     "mediumObject->Execute(ACTION_SELECT)", "mediumObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("mediumObject", "mediumObject", nullptr, nullptr),
     frame::sequence(kMediumKeySteps),
     frame::sequence(kMediumReadSteps),
     frame::sequence(kMediumNewKeySteps),
@@ -242,10 +234,10 @@ const frame::EntityDesc kHierarchy{
     {"hierBoardObject->Execute(ACTION_SELECT)", "hierBoardObject->Execute(ACTION_INSERT)",
      "hierBoardObject->Execute(ACTION_MOVE)", "hierBoardObject->Execute(ACTION_DELETE)",
      "hierBoardObject->Execute(ACTION_SELECT)", "hierBoardObject->Next()", nullptr, nullptr},
-    kNone,
+    frame::kNoSteps,
     frame::sequence(kNodeReadSteps),
-    kNone,
-    kNone,
+    frame::kNoSteps,
+    frame::kNoSteps,
     nullptr,
     nullptr,
     /*no_row_fails*/ true,
@@ -258,9 +250,7 @@ const frame::Sequence kNodeRead = frame::sequence(kNodeReadSteps);
 
 const frame::EntityDesc kFolder{
     {bf::kClass, "dbFolder->CreateDispatch"},
-    {"folderObject->Execute(ACTION_SELECT)", "folderObject->Execute(ACTION_INSERT)",
-     "folderObject->Execute(ACTION_UPDATE)", "folderObject->Execute(ACTION_DELETE)",
-     "folderObject->Execute(ACTION_SELECT)", "folderObject->Next()", nullptr, nullptr},
+    ZURAV_ENTITY_CONTEXTS("folderObject", "folderObject", nullptr, nullptr),
     frame::sequence(kFolderKeySteps),
     frame::sequence(kFolderFullSteps),
     frame::sequence(kFolderNewKeySteps),

@@ -1,7 +1,7 @@
 // The board catalogue as the frame's operations see it: one description per
 // class (class, contexts, key, full and new-key sequences) and the sequences
 // of the catalogue's own operations. Each table is written once, in
-// sequences.cpp, naming members from the class descriptions.
+// fields.cpp, naming members from the class descriptions.
 #pragma once
 
 #include <cstdint>
