@@ -32,6 +32,9 @@ class SqliteDialect final : public Dialect {
     return "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
            "ESCAPE '\\' ORDER BY name";
   }
+  std::string table_columns_sql() const override {
+    return "SELECT name, type FROM pragma_table_info(?) ORDER BY cid";
+  }
 };
 
 // The one dialect object every SQLite connection hands out.

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zurav::store {
@@ -87,6 +88,10 @@ class Dialect {
   // A query without parameters that yields the names of the tables of the
   // store's current schema, sorted, the engine's own tables left out.
   virtual std::string table_names_sql() const = 0;
+  // A query with one '?' (a table name) that yields the name and the type
+  // (as the store names it) of each column of that table, in column order.
+  // Default: a look-up in information_schema.columns.
+  virtual std::string table_columns_sql() const;
 };
 
 class Statement {
@@ -197,6 +202,9 @@ class Connection {
   // The names of the tables in the store (its current schema), sorted, by
   // the dialect's query.
   std::vector<std::string> table_names();
+  // The columns of a table of the store (name, type as the store names it),
+  // in column order; none when there is no such table.
+  std::vector<std::pair<std::string, std::string>> table_columns(const std::string& table);
 
   // Applies what an open with options.defer_writes left out. Throws StoreError.
   virtual void prepare_for_writes() {}
