@@ -66,7 +66,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
   complete_from_description();
   // An entity class serves the members of the entity contract its
   // description names, generically, and ReadRows, the control's own member;
-  // its table lists only its data and the members with code of their own.
+  // its table lists only what is special about the other members.
   const bool reads_rows = outline_.shape == Shape::Entity;
   if (reads_rows) {
     const contract::ClassDesc& d = *outline_.desc;
