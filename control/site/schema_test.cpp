@@ -112,7 +112,9 @@ TEST_P(SchemaTest, TheListingNamesEveryTableWithItsColumnsAndTheirTypes) {
     }
   }
   EXPECT_NE(listing.find("\nzv_board\n  id "), std::string::npos) << listing;
-  EXPECT_EQ(listing.rfind("schema version 6 (", 0), 0u) << listing;
+  EXPECT_EQ(listing.rfind("schema version " + std::to_string(migrations().back().version) + " (", 0),
+            0u)
+      << listing;
 }
 
 ZURAV_INSTANTIATE_STORES(SchemaTest);
