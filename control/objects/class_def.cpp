@@ -106,7 +106,10 @@ ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
     cells_.push_back(i);
     cell_index_[i] = cell;
     cell_column_.push_back(m.column != nullptr ? static_cast<int>(column_cells_.size()) : -1);
-    if (m.column != nullptr) column_cells_.push_back(cell);
+    if (m.column != nullptr) {
+      column_cells_.push_back(cell);
+      column_types_.push_back(m.type);
+    }
     if (m.folded != nullptr && (m.column == nullptr || m.type != Type::Text)) {
       throw std::logic_error(std::string(name()) + ": " + m.name +
                              " has a folded column but is not a stored text");

@@ -213,6 +213,8 @@ class ClassDef {
   // columns are in dispatch-id order, the order a reader of whole rows asks
   // for them in (contract/row_buffer.h).
   const std::vector<int>& column_cells() const { return column_cells_; }
+  // The value type of each stored column, in column order.
+  const std::vector<Type>& column_types() const { return column_types_; }
   // The column of a cell in a stored row, -1 for a cell that is not stored.
   int column_of_cell(int cell) const { return cell_column_[static_cast<std::size_t>(cell)]; }
   const std::vector<int>& key_cells() const { return key_cells_; }
@@ -234,6 +236,7 @@ class ClassDef {
   std::vector<std::size_t> cells_;  // cell -> member index
   std::vector<int> cell_index_;     // member index -> cell, -1 for none
   std::vector<int> column_cells_;
+  std::vector<Type> column_types_;
   std::vector<int> cell_column_;
   std::vector<int> key_cells_;
   std::vector<DISPID> key_order_;  // the key's parts, as the table lists them
