@@ -12,6 +12,7 @@ namespace zurav::cli {
 int run_init(const std::vector<std::string>& args);
 int run_status(const std::vector<std::string>& args);
 int run_units(const std::vector<std::string>& args);
+int run_schema(const std::vector<std::string>& args);
 
 // What loading the library found.
 struct SiteCheck {
@@ -32,6 +33,12 @@ SiteCheck check_site();
 // A store location fit to print: every password replaced by "***"
 // (settings::redact_location).
 std::string printable_location(const std::string& location);
+
+// The path of the database control beside the library, as the library
+// finds it ($ZURAV_CONTROL_LIBRARY overrides it).
+std::string control_library_path();
+// Loads the database control (kept loaded); null with the reason in *error.
+void* load_control(std::string* error);
 
 // Creates the site of the settings file through the database control (the
 // one way a site comes to be: an open never creates one). False with the

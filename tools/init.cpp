@@ -93,6 +93,8 @@ bool read_location(std::string* location) {
   return !location->empty();
 }
 
+}  // namespace
+
 // The database control beside the library, as the library finds it.
 std::string control_library_path() {
   if (const char* configured = std::getenv("ZURAV_CONTROL_LIBRARY");
@@ -110,20 +112,23 @@ std::string control_library_path() {
          "libzurav-control.so";
 }
 
-}  // namespace
+
+// The database control beside the library, kept loaded: the library,
+// loading the control by the same path, shares it.
+void* load_control(std::string* error) {
+  const std::string path = control_library_path();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) *error = std::string("cannot load the database control: ") + dlerror();
+  return handle;
+}
 
 bool create_site(std::string* error) {
-  const std::string path = control_library_path();
-  // Kept loaded: the library, loading the control by the same path, shares it.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    *error = std::string("cannot load the database control: ") + dlerror();
-    return false;
-  }
+  void* handle = load_control(error);
+  if (handle == nullptr) return false;
   using Create = int (*)(char*, int);
   auto create = reinterpret_cast<Create>(dlsym(handle, "zurav_control_create_site"));
   if (create == nullptr) {
-    *error = "the database control " + path + " cannot create a site";
+    *error = "the database control " + control_library_path() + " cannot create a site";
     return false;
   }
   char text[1024] = "";

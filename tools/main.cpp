@@ -1,5 +1,6 @@
 // zurav: creates a site (init) and reports whether the library reaches it
-// (status), lists its unit types (units), loading libzurav.so as a host does.
+// (status), lists its unit types (units), loading libzurav.so as a host does,
+// and prints its tables (schema).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "  init     write the settings file with fresh library credentials and create the database\n"
     "  status   load the library, connect to the site and report what it found\n"
     "  units    list the unit types of the site\n"
+    "  schema   list the tables of the site and their columns with their types\n"
     "\n"
     "Run `zurav <command> --help` for the options of a command.\n"
     "The settings file is $ZURAV_CONFIG, else $XDG_CONFIG_HOME/zurav/zurav.conf;\n"
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     if (command == "init") return zurav::cli::run_init(args);
     if (command == "status") return zurav::cli::run_status(args);
     if (command == "units") return zurav::cli::run_units(args);
+    if (command == "schema") return zurav::cli::run_schema(args);
   } catch (const CDBCException& e) {
     std::fprintf(stderr, "zurav: %s failed with status %d: %s %s\n", e.entity, e.status, e.context,
                  e.message);

@@ -20,6 +20,11 @@
 // that row, nothing moves and the status is 0: grow the buffer and call again.
 // Not logged in, or no open result: status 4 with ErrorText, like Next.
 //
+// The control keeps a row's stored values in dispatch-id order: a request
+// that names every stored member of the class in that order is answered with
+// each row's bytes as they are, in one copy. A reader therefore asks for its
+// members in dispatch-id order.
+//
 // Encoding of one value: a one-byte tag, then the value, copied byte for
 // byte (memcpy in and out, no alignment):
 //   kInt32  4 bytes, host order: I4, I2 (sign-extended) and Bool (0 or 1)

@@ -53,9 +53,8 @@ const ClassDef& board_folder_class() {
   static const ClassOutline outline{&c::kClass,        "board folder",       Shape::Entity,
                                     "zv_board_folder", "zv_board_folder_id", &folder_actions};
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::Name, "name"),
-                                         data(c::XmlFilePath, nullptr),
+                                         key(c::Id, Key::FromSequence),
+                                         kept(c::XmlFilePath),
                                      });
   return def;
 }

@@ -355,15 +355,12 @@ const ClassDef& board_hierarchy_class() {
                                     "zv_board_node", "zv_board_node_id",     &hierarchy_actions};
   static const ClassDef def(
       outline, {
-                   data(h::Key, "node_key", Key::Given),
-                   data(h::ParentKey, "parent_key"),
-                   data(h::Level, "node_level"),
-                   data(h::BoardId, "board_id"),
-                   data(h::FolderId, "folder_id"),
-                   joined(h::BoardCode, "board_code", "zv_board.code"),
-                   joined(h::BoardDescription, "board_description", "zv_board.description"),
-                   joined(h::FolderName, "folder_name", "zv_board_folder.name"),
-                   data(h::XmlFilePath, nullptr),
+                   stored_as(h::Key, "node_key", Key::Given),
+                   stored_as(h::Level, "node_level"),
+                   joined(h::BoardCode, "zv_board.code"),
+                   joined(h::BoardDescription, "zv_board.description"),
+                   joined(h::FolderName, "zv_board_folder.name"),
+                   kept(h::XmlFilePath),
                });
   return def;
 }

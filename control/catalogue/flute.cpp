@@ -23,12 +23,8 @@ const ClassDef& flute_class() {
   static const ClassOutline outline{&c::kClass, "flute",       Shape::Entity,
                                     "zv_flute", "zv_flute_id", &flute_actions};
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::Height, "height"),
-                                         data(c::Pitch, "pitch"),
-                                         data(c::TakeUpFactor, "take_up_factor"),
-                                         data(c::Code, "code"),
-                                         data(c::XmlFilePath, nullptr),
+                                         key(c::Id, Key::FromSequence),
+                                         kept(c::XmlFilePath),
                                          custom(c::HasDependents, &has_dependents),
                                      });
   return def;

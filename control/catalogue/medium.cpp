@@ -78,10 +78,8 @@ const ClassDef& medium_class() {
   static const ClassOutline outline{&c::kClass,  "medium",       Shape::Entity,
                                     "zv_medium", "zv_medium_id", &medium_actions};
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::FluteId, "flute_id"),
-                                         data(c::PaperId, "paper_id"),
-                                         data(c::XmlFilePath, nullptr),
+                                         key(c::Id, Key::FromSequence),
+                                         kept(c::XmlFilePath),
                                          custom(c::HasDependents, &has_dependents),
                                      });
   return def;

@@ -164,14 +164,9 @@ HRESULT generate_document_name(Object& self, Call& call) {
 const ClassDef& autonumber_class() {
   static const ClassOutline outline{&c::kClass, "autonumber rule", Shape::Entity,
                                     "zv_autonumber", nullptr, nullptr};
-  // Columns in the order of the library's rule read.
   static const ClassDef def(outline, {
-                                         data(c::ResourceId, "resource_id", Key::Given),
-                                         data(c::FileType, "file_type", Key::Given),
-                                         data(c::CounterId, "counter_id"),
-                                         data(c::CounterLength, "counter_length"),
-                                         data(c::Prefix, "prefix"),
-                                         data(c::Suffix, "suffix"),
+                                         key(c::ResourceId, Key::Given),
+                                         key(c::FileType, Key::Given),
                                          custom(c::GenerateProjectName, &generate_project_name),
                                          custom(c::GenerateDocumentName, &generate_document_name),
                                      });

@@ -11,9 +11,7 @@ const ClassDef& counter_class() {
   static const ClassOutline outline{&c::kClass, "counter", Shape::Entity, "zv_counter",
                                     "zv_counter_id", nullptr};
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::Name, "name"),
-                                         data(c::Value, "value"),
+                                         key(c::Id, Key::FromSequence),
                                      });
   return def;
 }

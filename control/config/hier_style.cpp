@@ -199,14 +199,10 @@ const ClassDef& hier_style_class() {
   static const ClassOutline outline{&h::kClass, "characteristic", Shape::Entity,
                                     "zv_characteristic", "zv_characteristic_id",
                                     &hier_style_actions};
-  // Columns in the order of the library's characteristic read.
   static const ClassDef def(outline, {
-                                         data(h::Description, "description"),
-                                         data(h::Code, "code"),
-                                         data(h::Key, "node_key", Key::Given),
-                                         data(h::ParentKey, "parent_key"),
-                                         data(h::Level, "node_level"),
-                                         data(h::SelectMode, nullptr),
+                                         stored_as(h::Key, "node_key", Key::Given),
+                                         stored_as(h::Level, "node_level"),
+                                         kept(h::SelectMode),
                                      });
   return def;
 }

@@ -132,11 +132,8 @@ int16_t set_actions(Object& self, store::Connection& connection, int16_t action)
 const ClassDef& pred_user_fields_class() {
   static const ClassOutline outline{&c::kClass,    "predefined set", Shape::Entity,
                                     "zv_pred_set", "zv_pred_set_id", &set_actions};
-  // Columns in the order of the library's set read.
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::Name, "name"),
-                                         data(c::UnitTypeId, "unit_type_id"),
+                                         key(c::Id, Key::FromSequence),
                                          custom(c::Values, &set_values),
                                      });
   return def;
@@ -147,8 +144,6 @@ const ClassDef& pred_user_field_value_class() {
   static const ClassOutline outline{&v::kClass, "predefined value", Shape::Entity, nullptr,
                                     nullptr, nullptr};
   static const ClassDef def(outline, {
-                                         data(v::Id, nullptr),
-                                         data(v::Value, nullptr),
                                      });
   return def;
 }

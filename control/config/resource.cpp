@@ -123,17 +123,10 @@ bool load_resource(Object& self, store::Connection& connection, int64_t id) {
 const ClassDef& resource_class() {
   static const ClassOutline outline{&c::kClass,    "resource",       Shape::Entity,
                                     "zv_resource", "zv_resource_id", &resource_actions};
-  // Columns in the order of the library's resource read.
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::FromSequence),
-                                         data(c::Name, "name"),
-                                         data(c::RelPath, "rel_path"),
-                                         joined(c::ServerPath, "server_path", "zv_server.path"),
-                                         data(c::ServerId, "server_id"),
-                                         data(c::Active, "active"),
-                                         data(c::Master, "master"),
-                                         data(c::InheritAutonum, "inherit_autonum"),
-                                         joined(c::ServerName, "server_name", "zv_server.name"),
+                                         key(c::Id, Key::FromSequence),
+                                         joined(c::ServerPath, "zv_server.path"),
+                                         joined(c::ServerName, "zv_server.name"),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::VerifyResource, &verify_resource),
                                      });

@@ -60,11 +60,8 @@ int16_t server_actions(Object& self, store::Connection& connection, int16_t acti
 const ClassDef& server_class() {
   static const ClassOutline outline{&c::kClass,  "server",       Shape::Entity,
                                     "zv_server", "zv_server_id", &server_actions};
-  // Columns in the order of the library's server read.
   static const ClassDef def(outline, {
-                                         data(c::Name, "name"),
-                                         data(c::Path, "path"),
-                                         data(c::Id, "id", Key::FromSequence),
+                                         key(c::Id, Key::FromSequence),
                                      });
   return def;
 }

@@ -26,14 +26,8 @@ const ClassDef& unit_type_class() {
   namespace c = contract::unit_type;
   static const ClassOutline outline{&c::kClass,     "unit type", Shape::Entity,
                                     "zv_unit_type", nullptr,     &unit_type_actions};
-  // Columns in the order of the library's unit type read.
   static const ClassDef def(outline, {
-                                         data(c::Id, "id", Key::Given),
-                                         data(c::Factor, "factor"),
-                                         data(c::Fuzz, "fuzz"),
-                                         data(c::Name, "name"),
-                                         data(c::MetricCode, "metric_code"),
-                                         data(c::ImperialCode, "imperial_code"),
+                                         key(c::Id, Key::Given),
                                      });
   return def;
 }

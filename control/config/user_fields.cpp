@@ -63,15 +63,9 @@ HRESULT unit_type(Object& self, Call& call) {
 const ClassDef& user_fields_class() {
   static const ClassOutline outline{&c::kClass,      "user field", Shape::Entity,
                                     "zv_user_field", nullptr,      &user_field_actions};
-  // Columns in the order of the library's user field read.
   static const ClassDef def(outline, {
-                                         data(c::FieldType, "field_type", Key::Given),
-                                         data(c::Id, "id", Key::Given),
-                                         data(c::Description, "description"),
-                                         data(c::DefaultExpression, "default_expression"),
-                                         data(c::Standard, "standard"),
-                                         data(c::UnitTypeId, "unit_type_id"),
-                                         data(c::PredefinedSetId, "predefined_set_id"),
+                                         stored_as(c::FieldType, "field_type", Key::Given),
+                                         key(c::Id, Key::Given),
                                          custom(c::UnitType, &unit_type),
                                      });
   return def;

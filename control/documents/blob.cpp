@@ -267,19 +267,14 @@ const ClassDef& blob_class() {
   static const ClassOutline outline{&c::kClass, "blob",        Shape::Entity,
                                     "zv_blob",  "zv_blob_id", &blob_actions,
                                     &blob_next};
-  // Columns in the order of kOwnColumns.
+  // Stored columns in dispatch-id order: the order of kOwnColumns.
   static const ClassDef def(outline, {
-                                         caseless(c::DocName, "doc_name", "doc_name_folded",
-                                                  Key::GivenCaseless),
-                                         data(c::ResourceId, "resource_id", Key::Given),
-                                         data(c::Revision, "revision", Key::Given),
-                                         data(c::DocType, "doc_type", Key::Given),
-                                         data(c::SaveDate, "save_date"),
-                                         data(c::RehydratePending, "rehydrate_pending"),
-                                         data(c::BlobName, "blob_name"),
-                                         data(c::BlobType, "blob_type"),
-                                         data(c::Number, nullptr),
-                                         data(c::Count, nullptr),
+                                         caseless(c::DocName, Key::GivenCaseless),
+                                         key(c::ResourceId, Key::Given),
+                                         key(c::Revision, Key::Given),
+                                         key(c::DocType, Key::Given),
+                                         kept(c::Number),
+                                         kept(c::Count),
                                      });
   return def;
 }

@@ -98,11 +98,7 @@ const ClassDef& design_user_field_class() {
   namespace e = contract::design_user_field;
   static const ClassOutline outline{&e::kClass, "design user field", Shape::Entity, nullptr,
                                     nullptr, nullptr};
-  static const ClassDef def(outline, {
-                                         data(e::FieldId, nullptr),
-                                         data(e::Mode, nullptr),
-                                         data(e::Value, nullptr),
-                                     });
+  static const ClassDef def(outline, {});
   return def;
 }
 
@@ -110,11 +106,7 @@ const ClassDef& design_style_class() {
   namespace e = contract::design_style;
   static const ClassOutline outline{&e::kClass, "design style", Shape::Entity, nullptr, nullptr,
                                     nullptr};
-  static const ClassDef def(outline, {
-                                         data(e::Mode, nullptr),
-                                         data(e::Code, nullptr),
-                                         data(e::Description, nullptr),
-                                     });
+  static const ClassDef def(outline, {});
   return def;
 }
 
@@ -122,13 +114,7 @@ const ClassDef& design_print_item_class() {
   namespace e = contract::design_print_item;
   static const ClassOutline outline{&e::kClass, "design print item", Shape::Entity, nullptr,
                                     nullptr, nullptr};
-  static const ClassDef def(outline, {
-                                         data(e::DesignName, nullptr),
-                                         data(e::ResourceId, nullptr),
-                                         data(e::Revision, nullptr),
-                                         data(e::PrintItemId, nullptr),
-                                         data(e::PrintItemName, nullptr),
-                                     });
+  static const ClassDef def(outline, {});
   return def;
 }
 
@@ -136,7 +122,6 @@ const ClassDef& thumbnail_class() {
   static const ClassOutline outline{&th::kClass, "thumbnail", Shape::Entity, nullptr, nullptr,
                                     nullptr};
   static const ClassDef def(outline, {
-                                         data(th::Type_, nullptr),
                                          custom(th::Data, &thumbnail_data),
                                      });
   return def;

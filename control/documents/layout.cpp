@@ -119,34 +119,13 @@ int16_t layout_actions(Object& self, store::Connection& connection, int16_t acti
 const ClassDef& layout_class() {
   static const ClassOutline outline{&ly::kClass,  "layout", Shape::Entity,
                                     "zv_layout",  "zv_layout_id", &layout_actions};
-  // Columns in the order of the library's layout read.
   static const ClassDef def(
       outline, {
-                   caseless(ly::Name, "name", "name_folded", Key::GivenCaseless),
-                   data(ly::Revision, "revision", Key::Given),
-                   data(ly::ResourceId, "resource_id", Key::Given),
-                   joined(ly::ResourceName, "resource_name", "zv_resource.name"),
-                   data(ly::Description, "description"),
-                   data(ly::Author, "author"),
-                   data(ly::RevisionDescription, "revision_description"),
-                   data(ly::RevisionDate, "revision_date"),
-                   data(ly::SaveDate, "save_date"),
-                   data(ly::RunLength, "run_length"),
-                   data(ly::SheetWidth, "sheet_width"),
-                   data(ly::SheetLength, "sheet_length"),
-                   data(ly::GrainDirection, "grain_direction"),
-                   data(ly::OwnerPubId, "owner_pub_id"),
-                   data(ly::OwnerId, "owner_id"),
-                   data(ly::CustomerPubId, "customer_pub_id"),
-                   data(ly::CustomerId, "customer_id"),
-                   data(ly::DesignerPubId, "designer_pub_id"),
-                   data(ly::DesignerId, "designer_id"),
-                   data(ly::SalespersonPubId, "salesperson_pub_id"),
-                   data(ly::SalespersonId, "salesperson_id"),
-                   data(ly::PrintPressId, "print_press_id"),
-                   data(ly::DieCutterId, "die_cutter_id"),
-                   data(ly::StepRepeatId, "step_repeat_id"),
-                   data(ly::Count, nullptr),
+                   caseless(ly::Name, Key::GivenCaseless),
+                   key(ly::Revision, Key::Given),
+                   key(ly::ResourceId, Key::Given),
+                   joined(ly::ResourceName, "zv_resource.name"),
+                   kept(ly::Count),
                    custom(ly::Filter, &put_filter),
                });
   return def;

@@ -357,18 +357,13 @@ const ClassDef& layout_design_class() {
   static const ClassOutline outline{&ld::kClass,          "placed design", Shape::Entity,
                                     "zv_layout_design",   "zv_layout_design_id",
                                     &placement_actions};
-  // Columns in the order of the library's placed-design read.
   static const ClassDef def(
       outline, {
-                   joined(ld::LayoutName, "layout_name", "zv_layout.name"),
-                   joined(ld::LayoutRevision, "layout_revision", "zv_layout.revision"),
-                   joined(ld::LayoutResourceId, "layout_resource_id", "zv_layout.resource_id"),
-                   data(ld::IncludeNum, "include_num"),
-                   data(ld::DesignName, "design_name"),
-                   data(ld::DesignResourceId, "design_resource_id"),
-                   data(ld::DesignRevision, "design_revision"),
-                   data(ld::PrintItemId, nullptr),
-                   data(ld::Count, nullptr),
+                   joined(ld::LayoutName, "zv_layout.name"),
+                   joined(ld::LayoutRevision, "zv_layout.revision"),
+                   joined(ld::LayoutResourceId, "zv_layout.resource_id"),
+                   kept(ld::PrintItemId),
+                   kept(ld::Count),
                    custom(ld::Design, &design),
                    custom(ld::Layout, &layout),
                    custom(ld::PrintItems, &print_items),
@@ -382,10 +377,7 @@ const ClassDef& layout_design_class() {
 const ClassDef& layout_design_style_class() {
   static const ClassOutline outline{&st::kClass, "style of a placed design", Shape::Entity,
                                     nullptr, nullptr, nullptr};
-  static const ClassDef def(outline, {
-                                         data(st::Code, nullptr),
-                                         data(st::Description, nullptr),
-                                     });
+  static const ClassDef def(outline, {});
   return def;
 }
 

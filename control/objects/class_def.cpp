@@ -23,13 +23,50 @@ bool described(const contract::ClassDesc& desc, const Member& m) {
   return false;
 }
 
+// Whether a member of a description holds a value a data property keeps.
+bool is_value(const MemberDesc& d) {
+  if (d.kind == Kind::Method) return false;
+  switch (d.type) {
+    case Type::I2:
+    case Type::I4:
+    case Type::Bool:
+    case Type::R8:
+    case Type::Date:
+    case Type::Text: return true;
+    default: return false;
+  }
+}
+
+bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
+bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+
 }  // namespace
+
+std::string column_name(std::string_view member) {
+  std::string column;
+  column.reserve(member.size() + 4);
+  for (std::size_t i = 0; i < member.size(); ++i) {
+    const char c = member[i];
+    if (is_upper(c) && i > 0) {
+      const char before = member[i - 1];
+      const bool small_after = i + 1 < member.size() && is_lower(member[i + 1]);
+      if (is_lower(before) || (is_upper(before) && small_after)) column += '_';
+    }
+    column += is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return column;
+}
+
+std::string folded_column_name(std::string_view column) {
+  return std::string(column) + "_folded";
+}
 
 ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
     : outline_(outline), members_(std::move(members)) {
+  complete_from_description();
   // An entity class serves the members of the entity contract its
   // description names, generically, and ReadRows, the control's own member;
-  // its table lists only its data and the members with code of their own.
+  // its table lists only what is special about the other members.
   const bool reads_rows = outline_.shape == Shape::Entity;
   if (reads_rows) {
     const contract::ClassDesc& d = *outline_.desc;
@@ -45,6 +82,7 @@ ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
     }
     members_.push_back(action(contract::rows::ReadRows, Role::ReadRows));
   }
+  resolve_columns();
   DISPID highest = 0;
   for (const Member& m : members_) {
     if (m.id < 0) throw std::logic_error(std::string(name()) + ": negative dispatch id");
@@ -68,7 +106,10 @@ ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
     cells_.push_back(i);
     cell_index_[i] = cell;
     cell_column_.push_back(m.column != nullptr ? static_cast<int>(column_cells_.size()) : -1);
-    if (m.column != nullptr) column_cells_.push_back(cell);
+    if (m.column != nullptr) {
+      column_cells_.push_back(cell);
+      column_types_.push_back(m.type);
+    }
     if (m.folded != nullptr && (m.column == nullptr || m.type != Type::Text)) {
       throw std::logic_error(std::string(name()) + ": " + m.name +
                              " has a folded column but is not a stored text");
@@ -94,7 +135,56 @@ ClassDef::ClassDef(const ClassOutline& outline, std::vector<Member> members)
         throw std::logic_error(std::string(name()) + ": key property " + m.name +
                                " has no column");
       }
-      key_cells_.push_back(cell);
+    }
+  }
+  // The key in the order its parts are listed in the table.
+  for (DISPID id : key_order_) key_cells_.push_back(cell_of(id));
+}
+
+void ClassDef::complete_from_description() {
+  const contract::ClassDesc& desc = *outline_.desc;
+  for (const Member& m : members_) {
+    if (m.role == Role::Data && m.key != Key::None) key_order_.push_back(m.id);
+  }
+  std::vector<DISPID> listed;
+  for (const Member& m : members_) listed.push_back(m.id);
+  members_.erase(std::remove_if(members_.begin(), members_.end(),
+                                [](const Member& m) { return m.role == Role::NotServed; }),
+                 members_.end());
+  if (outline_.shape != Shape::Entity) return;
+  for (const Member& m : members_) {
+    if (outline_.table == nullptr && m.role == Role::Data && m.column == nullptr) {
+      throw std::logic_error(std::string(name()) + ": " + m.name +
+                             " is listed as kept, but every value of a class without a table is");
+    }
+  }
+  for (std::size_t i = 0; i < desc.member_count; ++i) {
+    const MemberDesc& d = *desc.members[i];
+    if (!is_value(d) || std::find(listed.begin(), listed.end(), d.id) != listed.end()) continue;
+    members_.push_back(outline_.table != nullptr ? member_of(d, Role::Data, kDerivedColumn,
+                                                             Key::None, nullptr)
+                                                 : kept(d));
+  }
+  // Cells, and so the stored columns, in dispatch-id order.
+  std::stable_sort(members_.begin(), members_.end(),
+                   [](const Member& a, const Member& b) { return a.id < b.id; });
+}
+
+void ClassDef::resolve_columns() {
+  for (Member& m : members_) {
+    if (m.role != Role::Data) continue;
+    if (m.column == kDerivedColumn) {
+      if (outline_.table == nullptr) {
+        throw std::logic_error(std::string(name()) + ": " + m.name +
+                               " is stored, but the class has no table");
+      }
+      m.column = names_.emplace_back(column_name(m.name)).c_str();
+    } else if (m.column != nullptr && column_name(m.name) == m.column) {
+      throw std::logic_error(std::string(name()) + ": " + m.name + " is stored as " + m.column +
+                             ", the column the naming rule gives it: list it without one");
+    }
+    if (m.folded == kDerivedColumn && m.column != nullptr) {
+      m.folded = names_.emplace_back(folded_column_name(m.column)).c_str();
     }
   }
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,7 @@ enum class Role : uint8_t {
   ErrorText,   // the text of the last failure
   ReadRows,    // writes rows of the open result into the caller's buffer (contract/row_buffer.h)
   Custom,      // the class's own code (Member::handler)
+  NotServed,   // in a class table only: a described member left out of the class
 };
 
 // The part a data property plays in the row key.
@@ -79,30 +82,61 @@ struct Member {
   const char* source = nullptr;
 };
 
-// Table builders: a member of a class description plus its store column and
-// key role, or the role the generic machinery plays for it.
+// The store column of a data member whose table names none: the member's
+// name in snake case, a word beginning at each capital that follows a small
+// letter and at the last capital of a run that a small letter follows
+// ("OutClrDiffuse" -> "out_clr_diffuse", "OwnerPubID" -> "owner_pub_id",
+// "CRRV" -> "crrv", "Liner3A" -> "liner3a"). A column of another name is
+// written in the class table (stored_as).
+std::string column_name(std::string_view member);
+// The column of a text's case fold: the text's column and "_folded".
+std::string folded_column_name(std::string_view column);
+
+// Stands for the column of the naming rule until the class is built.
+inline constexpr char kDerivedColumn[] = "(named by the rule)";
+
+// Table builders. A class table names only what is special about a member
+// of its description: the key, the case fold, a join, the class's own code,
+// a value that is kept but not stored, a column of another name. Every other
+// value member (I2, I4, Bool, R8, Date, Text) of an entity class's
+// description is a data property of its own: stored under the name of the
+// rule when the class has a table, kept by the object when it has none.
 constexpr Member member_of(const MemberDesc& d, Role role, const char* column, Key key,
                            Handler handler) {
   return Member{d.id, d.name, d.kind, d.type, role, column, d.capacity, key, handler,
                 d.min_args, d.max_args};
 }
-constexpr Member data(const MemberDesc& d, const char* column, Key key = Key::None) {
+// A stored property that is part of the row key.
+constexpr Member key(const MemberDesc& d, Key key) {
+  return member_of(d, Role::Data, kDerivedColumn, key, nullptr);
+}
+// A stored property whose column is not the one of the naming rule.
+constexpr Member stored_as(const MemberDesc& d, const char* column, Key key = Key::None) {
   return member_of(d, Role::Data, column, key, nullptr);
 }
-// A text stored in `column` with its case fold in `folded`.
-constexpr Member caseless(const MemberDesc& d, const char* column, const char* folded,
-                          Key key = Key::None) {
-  Member m = member_of(d, Role::Data, column, key, nullptr);
-  m.folded = folded;
+// A value the object keeps while it lives, not stored.
+constexpr Member kept(const MemberDesc& d) {
+  return member_of(d, Role::Data, nullptr, Key::None, nullptr);
+}
+// A text stored with its case fold beside it (folded_column_name).
+constexpr Member caseless(const MemberDesc& d, Key key = Key::None) {
+  Member m = member_of(d, Role::Data, kDerivedColumn, key, nullptr);
+  m.folded = kDerivedColumn;
   return m;
 }
 // A value read with each row from another table's column (`source`,
-// "table.column"), answered under `column` by the class's own selects. A
-// class with such members serves its selects itself (ClassOutline::actions).
-constexpr Member joined(const MemberDesc& d, const char* column, const char* source) {
-  Member m = member_of(d, Role::Data, column, Key::None, nullptr);
+// "table.column"), answered under the column of the naming rule by the
+// class's own selects. A class with such members serves its selects itself
+// (ClassOutline::actions).
+constexpr Member joined(const MemberDesc& d, const char* source) {
+  Member m = member_of(d, Role::Data, kDerivedColumn, Key::None, nullptr);
   m.source = source;
   return m;
+}
+// A member of the description that the control does not serve: it answers
+// as an unknown member (DISP_E_MEMBERNOTFOUND).
+constexpr Member not_served(const MemberDesc& d) {
+  return member_of(d, Role::NotServed, nullptr, Key::None, nullptr);
 }
 constexpr Member action(const MemberDesc& d, Role role) {
   return member_of(d, role, nullptr, Key::None, nullptr);
@@ -175,8 +209,12 @@ class ClassDef {
   int cell_of(const Member& member) const { return cell_index_[&member - members_.data()]; }
   int cell_of(DISPID id) const;
 
-  // Cells of the stored columns (in row order) and of the key (in key order).
+  // Cells of the stored columns and of the key (in key order). The stored
+  // columns are in dispatch-id order, the order a reader of whole rows asks
+  // for them in (contract/row_buffer.h).
   const std::vector<int>& column_cells() const { return column_cells_; }
+  // The value type of each stored column, in column order.
+  const std::vector<Type>& column_types() const { return column_types_; }
   // The column of a cell in a stored row, -1 for a cell that is not stored.
   int column_of_cell(int cell) const { return cell_column_[static_cast<std::size_t>(cell)]; }
   const std::vector<int>& key_cells() const { return key_cells_; }
@@ -185,6 +223,12 @@ class ClassDef {
 
  private:
   void build_sql(const store::Dialect& dialect, RowSql* out) const;
+  // Adds the value members of the description the table does not list and
+  // puts the members in dispatch-id order.
+  void complete_from_description();
+  // Gives each stored member the column of the naming rule where the table
+  // names none, and checks that a column the table names is not that one.
+  void resolve_columns();
 
   ClassOutline outline_;
   std::vector<Member> members_;
@@ -192,8 +236,11 @@ class ClassDef {
   std::vector<std::size_t> cells_;  // cell -> member index
   std::vector<int> cell_index_;     // member index -> cell, -1 for none
   std::vector<int> column_cells_;
+  std::vector<Type> column_types_;
   std::vector<int> cell_column_;
   std::vector<int> key_cells_;
+  std::vector<DISPID> key_order_;  // the key's parts, as the table lists them
+  std::deque<std::string> names_;  // the columns of the naming rule, which members point at
   mutable std::mutex sql_lock_;
   mutable std::vector<std::pair<const store::Dialect*, std::unique_ptr<RowSql>>> sql_;
 };

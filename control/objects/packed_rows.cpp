@@ -46,15 +46,15 @@ void PackedRows::Bytes::reserve(std::size_t needed) {
 }
 
 void PackedRows::append(const store::Statement& statement, const ClassDef& def) {
-  const std::vector<int>& columns = def.column_cells();
+  const std::vector<Type>& types = def.column_types();
   if (bytes_.size() > UINT32_MAX - 65536u) {
     throw std::length_error("the result is too large to be kept");
   }
   starts_.push_back(static_cast<uint32_t>(bytes_.size()));
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Member& m = def.cell_member(static_cast<std::size_t>(columns[i]));
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    const Type type = types[i];
     const int column = static_cast<int>(i);
-    if (m.type == Type::Text) {
+    if (type == Type::Text) {
       // A null text reads as empty: no separate null test per text column.
       const std::string_view text = statement.column_text_view(column);
       if (text.size() > UINT32_MAX - 65536u - bytes_.size()) {
@@ -68,7 +68,7 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
     }
     // A null number reads as 0 from either store; an I4 column answers a
     // null as the null value.
-    switch (m.type) {
+    switch (type) {
       case Type::Text: break;
       case Type::R8:
       case Type::Date:
@@ -100,21 +100,18 @@ void PackedRows::append(const store::Statement& statement, const ClassDef& def) 
 }
 
 void PackedRows::append(const std::vector<Cell>& row, const ClassDef& def) {
-  const std::vector<int>& columns = def.column_cells();
-  if (row.size() != columns.size()) throw std::logic_error("a row of the wrong width");
+  const std::vector<Type>& types = def.column_types();
+  if (row.size() != types.size()) throw std::logic_error("a row of the wrong width");
   if (bytes_.size() > UINT32_MAX - 65536u) {
     throw std::length_error("the result is too large to be kept");
   }
   uint32_t size = 0;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    size += encoded_size(def.cell_member(static_cast<std::size_t>(columns[i])).type, row[i]);
-  }
+  for (std::size_t i = 0; i < types.size(); ++i) size += encoded_size(types[i], row[i]);
   starts_.push_back(static_cast<uint32_t>(bytes_.size()));
   uint8_t* out = bytes_.extend(size);
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    const Type type = def.cell_member(static_cast<std::size_t>(columns[i])).type;
-    encode(type, row[i], out);
-    out += encoded_size(type, row[i]);
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    encode(types[i], row[i], out);
+    out += encoded_size(types[i], row[i]);
   }
 }
 

@@ -11,8 +11,7 @@ const ClassDef& company_type_class() {
   static const ClassOutline outline{&c::kClass, "company type", Shape::Entity, "zv_company_type",
                                     nullptr, nullptr};
   static const ClassDef def(outline, {
-                                         caseless(c::Code, "code", "code_folded", Key::GivenCaseless),
-                                         data(c::Description, "description"),
+                                         caseless(c::Code, Key::GivenCaseless),
                                          custom(c::HasDependents, &has_dependents),
                                          custom(c::Replace, &replace_references),
                                      });

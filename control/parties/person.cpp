@@ -55,14 +55,10 @@ const ClassDef& person_class() {
   static const ClassOutline outline{&p::kClass, "person", Shape::Entity, "zv_person",
                                     "zv_person_id", nullptr};
   static const ClassDef def(outline, {
-                                         data(p::Id, "id", Key::FromSequence),
-                                         data(p::PubId, "pub_id", Key::DatabaseId),
-                                         data(p::CompanyPubId, "company_pub_id"),
-                                         data(p::CompanyId, "company_id"),
-                                         data(p::Name, "name"),
-                                         data(p::FirstName, "first_name"),
-                                         data(p::ShortName, "short_name"),
+                                         key(p::Id, Key::FromSequence),
+                                         key(p::PubId, Key::DatabaseId),
                                          custom(p::Company, &company),
+                                         not_served(p::Count),
                                          custom(p::HasDependents, &has_dependents),
                                          custom(p::Replace, &replace_references),
                                      });

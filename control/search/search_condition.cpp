@@ -34,13 +34,7 @@ const ClassDef& search_condition_class() {
   static const ClassOutline outline{&c::kClass, "search condition", Shape::Entity,
                                     nullptr,    nullptr,            nullptr};
   static const ClassDef def(outline, {
-                                         data(c::Category, nullptr),
-                                         data(c::Operator, nullptr),
-                                         data(c::Value, nullptr),
-                                         data(c::Property, nullptr),
                                          custom(c::Parameter, &put_parameter),
-                                         data(c::Connector, nullptr),
-                                         data(c::SearchType, nullptr),
                                      });
   return def;
 }

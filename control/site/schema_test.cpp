@@ -10,7 +10,9 @@
 #include "objects/class_def.h"
 #include "testing/control_test_support.h"
 #include "objects/registration.h"
+#include "site/schema_listing.h"
 #include "site/schema_migrations.h"
+#include "site/site.h"
 #include "store/pg_dialect.h"
 #include "store/schema.h"
 #include "store/sqlite_dialect.h"
@@ -48,14 +50,10 @@ class SchemaTest : public zurav::testing::StoreTest {
   // no such column.
   static std::string column_type(store::Connection& db, const std::string& table,
                                  const std::string& column) {
-    const bool pg = std::strcmp(db.dialect().name(), "postgresql") == 0;
-    store::StatementLease find = db.prepare(
-        pg ? "SELECT data_type FROM information_schema.columns "
-             "WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?"
-           : "SELECT type FROM pragma_table_info(?) WHERE name = ?");
-    find->bind_text(1, table);
-    find->bind_text(2, column);
-    return find->step() ? find->column_text(0) : std::string();
+    for (const auto& [name, type] : db.table_columns(table)) {
+      if (name == column) return type;
+    }
+    return std::string();
   }
 };
 
@@ -93,6 +91,30 @@ TEST_P(SchemaTest, EveryStoredPropertyHasItsColumnOfItsType) {
     }
   }
   EXPECT_GT(checked, 0) << "no class has a stored property";
+}
+
+// What `zurav schema` prints: every table of the store with its columns and
+// their types as the store names them, read without a change to the store.
+TEST_P(SchemaTest, TheListingNamesEveryTableWithItsColumnsAndTheirTypes) {
+  Obj login = verified_login(site());
+  auto db = store::open(site().database(), store::Options{});
+  const std::string listing = schema_listing(*Site::instance().open_to_read());
+  for (const std::string& table : db->table_names()) {
+    std::string block = "\n" + table + "\n";
+    for (const auto& [name, type] : db->table_columns(table)) {
+      block += "  " + name;
+      const std::size_t at = listing.find(block);
+      ASSERT_NE(at, std::string::npos) << block << "\n" << listing;
+      const std::size_t line_end = listing.find('\n', at + block.size());
+      const std::string rest = listing.substr(at + block.size(), line_end - at - block.size());
+      EXPECT_EQ(rest.substr(rest.find_first_not_of(' ')), type) << table << "." << name;
+      block += rest + "\n";
+    }
+  }
+  EXPECT_NE(listing.find("\nzv_board\n  id "), std::string::npos) << listing;
+  EXPECT_EQ(listing.rfind("schema version " + std::to_string(migrations().back().version) + " (", 0),
+            0u)
+      << listing;
 }
 
 ZURAV_INSTANTIATE_STORES(SchemaTest);

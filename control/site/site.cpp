@@ -106,6 +106,12 @@ std::unique_ptr<store::Connection> Site::open_store(bool creating) {
   return store::open(location_, options);
 }
 
+std::unique_ptr<store::Connection> Site::open_to_read() {
+  std::unique_ptr<store::Connection> opened = open_store(false);
+  check_store(*opened, false);
+  return opened;
+}
+
 void Site::check_store(store::Connection& connection, bool creating) {
   int version = 0;
   try {

@@ -65,6 +65,10 @@ class Site {
   // True when the transaction was lost with its connection since it began.
   bool main_transaction_ended();
 
+  // A connection to the store of the settings as it is, to read it: it must
+  // hold a site of this program, and nothing is migrated or written.
+  std::unique_ptr<store::Connection> open_to_read();
+
   // A new connection of its own to the site's store (an IConnection).
   std::unique_ptr<store::Connection> open_extra();
 

@@ -39,6 +39,9 @@ class SqliteDialect final : public Dialect {
   // EXPLAIN QUERY PLAN, whose rows (id, parent, notused, detail) hold each
   // step's text in their fourth column.
   PlanQuery plan_query(std::string_view select) const override;
+  std::string table_columns_sql() const override {
+    return "SELECT name, type FROM pragma_table_info(?) ORDER BY cid";
+  }
 };
 
 // The one dialect object every SQLite connection hands out.

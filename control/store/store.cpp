@@ -53,6 +53,15 @@ std::vector<std::string> Connection::table_names() {
   return names;
 }
 
+std::vector<std::pair<std::string, std::string>> Connection::table_columns(
+    const std::string& table) {
+  std::vector<std::pair<std::string, std::string>> columns;
+  StatementLease statement = prepare(dialect().table_columns_sql());
+  statement->bind_text(1, table);
+  while (statement->step()) columns.emplace_back(statement->column_text(0), statement->column_text(1));
+  return columns;
+}
+
 // --- StatementLease ---------------------------------------------------------
 
 StatementLease& StatementLease::operator=(StatementLease&& other) noexcept {
@@ -109,6 +118,11 @@ std::vector<std::string> Dialect::create_sequence_sql(std::string_view name) con
   std::string sql = "CREATE SEQUENCE ";
   sql += name;
   return {sql};
+}
+
+std::string Dialect::table_columns_sql() const {
+  return "SELECT column_name, data_type FROM information_schema.columns "
+         "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position";
 }
 
 std::string Dialect::table_exists_sql() const {

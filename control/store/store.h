@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zurav::store {
@@ -105,6 +106,11 @@ class Dialect {
     int detail_column = 0;
   };
   virtual PlanQuery plan_query(std::string_view select) const;
+
+  // A query with one '?' (a table name) that yields the name and the type
+  // (as the store names it) of each column of that table, in column order.
+  // Default: a look-up in information_schema.columns.
+  virtual std::string table_columns_sql() const;
 
  protected:
   // column_type from the names of the types in ColumnType's order; a value
@@ -220,6 +226,9 @@ class Connection {
   // The names of the tables in the store (its current schema), sorted, by
   // the dialect's query.
   std::vector<std::string> table_names();
+  // The columns of a table of the store (name, type as the store names it),
+  // in column order; none when there is no such table.
+  std::vector<std::pair<std::string, std::string>> table_columns(const std::string& table);
 
   // Applies what an open with options.defer_writes left out. Throws StoreError.
   virtual void prepare_for_writes() {}

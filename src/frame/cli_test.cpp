@@ -149,8 +149,48 @@ TEST_F(CliTest, UnitsFailsWithoutASite) {
   EXPECT_EQ(units.status, 1) << units.output;
 }
 
+TEST_F(CliTest, SchemaListsTheTablesOfTheSiteWithTheirColumnsAndTypes) {
+  ASSERT_EQ(run("init").status, 0);
+  const Outcome schema = run("schema");
+  EXPECT_EQ(schema.status, 0) << schema.output;
+  EXPECT_TRUE(std::regex_search(schema.output, std::regex("^schema version [1-9][0-9]* \\(sqlite, ")))
+      << schema.output;
+  EXPECT_TRUE(std::regex_search(
+      schema.output, std::regex("\\nzv_board\\n  id +INTEGER\\n  code +TEXT\\n(  .*\\n)*  "
+                                "out_clr_diffuse +INTEGER\\n(  .*\\n)*  cost_per_area +REAL\\n")))
+      << schema.output;
+  EXPECT_TRUE(std::regex_search(schema.output, std::regex("\\nzv_company_type\\n  code +TEXT\\n")))
+      << schema.output;
+}
+
+TEST_F(CliTest, SchemaFailsWithoutASiteAndCreatesNone) {
+  const Outcome schema = run("schema");
+  EXPECT_EQ(schema.status, 1) << schema.output;
+  EXPECT_NE(schema.output.find("zurav schema: "), std::string::npos) << schema.output;
+  EXPECT_FALSE(std::filesystem::exists(database_));
+}
+
+TEST_F(CliTest, SchemaOfAClassPrintsTheTableOfItsFirstMigration) {
+  const Outcome board = run("schema --class IBoard", false);
+  EXPECT_EQ(board.status, 0) << board.output;
+  EXPECT_NE(board.output.find("\"zv_board\",\n    {int_key(\"id\"),\n     text(\"code\"),"),
+            std::string::npos)
+      << board.output;
+  EXPECT_NE(board.output.find("-- sqlite\nCREATE TABLE zv_board (id INTEGER NOT NULL"),
+            std::string::npos)
+      << board.output;
+  EXPECT_NE(board.output.find("-- postgresql\nCREATE TABLE zv_board (id integer NOT NULL"),
+            std::string::npos)
+      << board.output;
+  const Outcome unknown = run("schema --class INothing", false);
+  EXPECT_EQ(unknown.status, 1) << unknown.output;
+  EXPECT_NE(unknown.output.find("no class of the control named INothing"), std::string::npos)
+      << unknown.output;
+}
+
 TEST_F(CliTest, EveryCommandHasHelp) {
-  for (const char* args : {"--help", "init --help", "status --help", "units --help"}) {
+  for (const char* args :
+       {"--help", "init --help", "status --help", "units --help", "schema --help"}) {
     const Outcome r = run(args);
     EXPECT_EQ(r.status, 0) << args;
     EXPECT_NE(r.output.find("usage: zurav"), std::string::npos) << args;

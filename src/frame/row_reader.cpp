@@ -200,9 +200,20 @@ const RowPlan& row_plan(const Sequence& seq) {
     plan = std::make_unique<RowPlan>();
     for (std::size_t i = 0; i < seq.count; ++i) {
       if (seq.steps[i].kind == FieldKind::Constant) continue;
-      plan->ids.push_back(seq.steps[i].dispid);
       plan->steps.push_back(static_cast<uint32_t>(i));
     }
+    // Asked for in dispatch-id order, the order the control keeps a row in,
+    // so that a read of every stored member is a copy of the row's bytes
+    // (contract/row_buffer.h). Steps that write one field keep their order.
+    std::vector<std::size_t> offsets;
+    for (uint32_t step : plan->steps) offsets.push_back(seq.steps[step].offset);
+    std::sort(offsets.begin(), offsets.end());
+    if (std::adjacent_find(offsets.begin(), offsets.end()) == offsets.end()) {
+      std::stable_sort(plan->steps.begin(), plan->steps.end(), [&](uint32_t a, uint32_t b) {
+        return seq.steps[a].dispid < seq.steps[b].dispid;
+      });
+    }
+    for (uint32_t step : plan->steps) plan->ids.push_back(seq.steps[step].dispid);
   }
   return *plan;
 }
@@ -245,6 +256,10 @@ bool read_rows(Driver& object, const RowPlan& plan, uint32_t max_rows, bool adva
 const uint8_t* decode_row(const uint8_t* p, const uint8_t* end, Driver* object, void* record,
                           const Sequence& seq, const RowPlan& plan, bool metric, bool* absent) {
   if (absent != nullptr) *absent = false;
+  // The steps of absent members, read through their properties after the
+  // row, in the sequence's order.
+  uint32_t first_absent = UINT32_MAX;
+  std::vector<uint32_t> absent_steps;
   for (std::size_t i = 0; i < plan.ids.size(); ++i) {
     const FieldMap& f = seq.steps[plan.steps[i]];
     const Decoded d = take_value(p, end, f.dispid);
@@ -252,14 +267,19 @@ const uint8_t* decode_row(const uint8_t* p, const uint8_t* end, Driver* object, 
       decode_step(d, record, f, metric);
       continue;
     }
-    if (absent != nullptr) *absent = true;
-    if (object == nullptr) {
-      throw CDispatchException(DISP_E_MEMBERNOTFOUND, f.dispid,
-                               "automation error on member " + std::to_string(f.dispid) +
-                                   ": the member is not plain data of the class");
-    }
-    read_step(*object, record, f, metric);
+    first_absent = std::min(first_absent, plan.steps[i]);
+    if (object != nullptr) absent_steps.push_back(plan.steps[i]);
   }
+  if (first_absent == UINT32_MAX) return p;
+  if (absent != nullptr) *absent = true;
+  if (object == nullptr) {
+    const DISPID id = seq.steps[first_absent].dispid;
+    throw CDispatchException(DISP_E_MEMBERNOTFOUND, id,
+                             "automation error on member " + std::to_string(id) +
+                                 ": the member is not plain data of the class");
+  }
+  std::sort(absent_steps.begin(), absent_steps.end());
+  for (uint32_t step : absent_steps) read_step(*object, record, seq.steps[step], metric);
   return p;
 }
 

@@ -18,7 +18,8 @@ namespace zurav::frame {
 constexpr uint32_t kRowsetRows = 256;
 
 // The ReadRows ids of a sequence: every step that reads (constants do not),
-// in order. Built once per sequence (keyed by its steps).
+// in dispatch-id order (in the sequence's order when two steps write one
+// field). Built once per sequence (keyed by its steps).
 struct RowPlan {
   std::vector<DISPID> ids;
   std::vector<uint32_t> steps;  // the step of each id

@@ -21,13 +21,7 @@ const ClassDef& sample_class() {
   static const ClassOutline outline{&m::kClass, "sample", Shape::Entity, "zv_sample", nullptr,
                                     nullptr};
   static const ClassDef def(outline, {
-                                         data(m::Id, "id", Key::Given),
-                                         data(m::Small, "small"),
-                                         data(m::Flag, "flag"),
-                                         data(m::Ratio, "ratio"),
-                                         data(m::Label, "label"),
-                                         data(m::Count, "count"),
-                                         data(m::Note, "note"),
+                                         key(m::Id, Key::Given),
                                          custom(m::Echo, &echo),
                                      });
   return def;
