@@ -26,10 +26,6 @@ namespace {
 
 namespace m = contract::main_control;
 
-constexpr int kNameCapacity = contract::design::Name.capacity;
-constexpr int kValueCapacity = contract::design_user_field::Value.capacity;
-constexpr int kStyleCodeCapacity = contract::design_style::Code.capacity;
-constexpr int kPrintItemNameCapacity = contract::design_print_item::PrintItemName.capacity;
 
 // The key of a layout, or of a placed design (with its include number).
 struct LayoutKey {
@@ -43,17 +39,21 @@ struct LayoutKey {
   uint32_t next_arg() const { return placement ? 4 : 3; }
 };
 
-bool read_key(MemberArgs& args, bool placement, LayoutKey* key) {
-  key->placement = placement;
-  layouts::LayoutKey& layout = key->key.layout;
-  if (!args.text(0, "the layout name", kNameCapacity, &layout.name) ||
-      !args.i4(1, &layout.resource_id) || !args.i4(2, &layout.revision) ||
-      (placement && !args.i4(3, &key->key.include_num))) {
-    return false;
+// The key the arguments start with; a key that cannot name a stored row is
+// refused.
+LayoutKey read_key(MethodArgs& args, bool placement) {
+  LayoutKey key;
+  key.placement = placement;
+  layouts::LayoutKey& layout = key.key.layout;
+  layout.name = args.text(0);
+  layout.resource_id = args.i4(1);
+  layout.revision = args.i4(2);
+  if (placement) key.key.include_num = args.i4(3);
+  if (!args.failed()) {
+    std::string problem = placement ? layouts::key_problem(key.key) : layouts::key_problem(layout);
+    if (!problem.empty()) args.refuse(std::move(problem));
   }
-  const std::string problem =
-      placement ? layouts::key_problem(key->key) : layouts::key_problem(layout);
-  return problem.empty() || args.refuse(problem);
+  return key;
 }
 
 // The id of the stored layout or placement of `key`, 0 when there is none.
@@ -119,17 +119,14 @@ enum class ValueChange { Add, Set, Delete, Upsert };
 // AddLayoutUserField, SetLayoutUserField, DeleteLayoutUserField (name,
 // resource id, revision, field id, value) and SetEmbDesignUserField (the
 // four placement values, field id, value).
-HRESULT change_value(Object& self, Call& call, bool placement, ValueChange change) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t field = 0;
-  std::string value;
-  if (!read_key(args, placement, &key) || !args.i4(key.next_arg(), &field)) return args.finish();
+HRESULT change_value(Object& self, Call& call, const MemberDesc& method, bool placement,
+                     ValueChange change) {
+  MethodArgs args(call, method);
+  const LayoutKey key = read_key(args, placement);
+  if (args.failed()) return args.finish(call);
+  const int32_t field = args.i4(key.next_arg());
   // DeleteLayoutUserField is given the empty text as the value; it is not used.
-  if (change != ValueChange::Delete &&
-      !args.text(key.next_arg() + 1, "the value", kValueCapacity, &value)) {
-    return args.finish();
-  }
+  const std::string& value = args.text(key.next_arg() + 1);
   const ValueTable& table = placement ? kPlacementValues : kLayoutValues;
   const std::string field_text = "user field " + std::to_string(field) + " of " + key.describe();
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
@@ -165,27 +162,31 @@ HRESULT change_value(Object& self, Call& call, bool placement, ValueChange chang
 }
 
 HRESULT add_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Add);
+  return change_value(self, call, m::AddLayoutUserField, false, ValueChange::Add);
 }
 HRESULT set_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Set);
+  return change_value(self, call, m::SetLayoutUserField, false, ValueChange::Set);
 }
 HRESULT delete_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Delete);
+  return change_value(self, call, m::DeleteLayoutUserField, false, ValueChange::Delete);
 }
 HRESULT set_emb_design_user_field(Object& self, Call& call) {
-  return change_value(self, call, true, ValueChange::Upsert);
+  return change_value(self, call, m::SetEmbDesignUserField, true, ValueChange::Upsert);
 }
 
 // A style code: not empty and without blanks around it (a key is stored as
 // the library reads it back).
-bool read_code(MemberArgs& args, uint32_t i, int capacity, std::string* code) {
-  if (!args.text(i, "the style code", capacity, code)) return false;
-  if (code->empty()) return args.refuse("the style code must not be empty");
-  if (util::trim_blanks(*code).size() != code->size()) {
-    return args.refuse("the style code \"" + *code + "\" must not begin or end with a blank");
+// The style code of argument i: not empty and without blanks around it
+// (a key is stored as the library reads it back).
+const std::string& read_code(MethodArgs& args, uint32_t i) {
+  const std::string& code = args.text(i);
+  if (args.failed()) return code;
+  if (code.empty()) {
+    args.refuse("the style code must not be empty");
+  } else if (util::trim_blanks(code).size() != code.size()) {
+    args.refuse("the style code \"" + code + "\" must not begin or end with a blank");
   }
-  return true;
+  return code;
 }
 
 // AddStyle(code, description): adds a characteristic at the root of the
@@ -193,12 +194,10 @@ bool read_code(MemberArgs& args, uint32_t i, int capacity, std::string* code) {
 // is left as it is: status 0, nothing added.
 HRESULT add_style(Object& self, Call& call) {
   namespace h = contract::hier_style;
-  MemberArgs args(call);
-  std::string code, description;
-  if (!read_code(args, 0, h::Code.capacity, &code) ||
-      !args.text(1, "the style description", h::Description.capacity, &description)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::AddStyle);
+  const std::string& code = read_code(args, 0);
+  const std::string& description = args.text(1);
+  if (args.failed()) return args.finish(call);
   return answer_status(
       call, on_default(self, [&](store::Connection& c) -> int16_t {
         int16_t s = status::kOk;
@@ -242,12 +241,10 @@ int64_t next_position(store::Connection& c, const char* table, int64_t placement
 // placed design's list; a code it holds already (by case fold) is not added
 // twice.
 HRESULT set_emb_design_style(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  std::string code;
-  if (!read_key(args, true, &key) || !read_code(args, 4, kStyleCodeCapacity, &code)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::SetEmbDesignStyle);
+  const LayoutKey key = read_key(args, true);
+  const std::string& code = read_code(args, 4);
+  if (args.failed()) return args.finish(call);
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     const std::string folded = fold_case(code);
     {
@@ -274,14 +271,11 @@ HRESULT set_emb_design_style(Object& self, Call& call) {
 // adds the print item to the placed design (number up 1, both layout values
 // 0), or renames the one it holds with that id.
 HRESULT set_emb_design_print_item(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t item = 0;
-  std::string name;
-  if (!read_key(args, true, &key) || !args.i4(4, &item) ||
-      !args.text(5, "the print item name", kPrintItemNameCapacity, &name)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::SetEmbDesignPrintItem);
+  const LayoutKey key = read_key(args, true);
+  if (args.failed()) return args.finish(call);
+  const int32_t item = args.i4(4);
+  const std::string& name = args.text(5);
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     store::StatementLease rename = c.prepare(
         "UPDATE zv_layout_design_print_item SET name = ? WHERE placement_id = ? AND "
@@ -308,13 +302,10 @@ HRESULT set_emb_design_print_item(Object& self, Call& call) {
 // print item id, layout value 1, layout value 2): stores the two values of
 // the placed design's print item; 11 when it does not hold that item.
 HRESULT update_layout_print_item(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t item = 0, value1 = 0, value2 = 0;
-  if (!read_key(args, true, &key) || !args.i4(4, &item) || !args.i4(5, &value1) ||
-      !args.i4(6, &value2)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::UpdateLayoutPrintItem);
+  const LayoutKey key = read_key(args, true);
+  if (args.failed()) return args.finish(call);
+  const int32_t item = args.i4(4), value1 = args.i4(5), value2 = args.i4(6);
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     store::StatementLease update = c.prepare(
         "UPDATE zv_layout_design_print_item SET layout_value1 = ?, layout_value2 = ? WHERE "
