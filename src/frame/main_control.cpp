@@ -15,6 +15,11 @@ using contract::ArgType;
 using contract::Dir;
 namespace mc = contract::main_control;
 
+// The types an output of any type may have.
+#define ZURAV_ANY_OUTPUT                                                                  \
+  ArgType::I2, ArgType::I4, ArgType::NullableI4, ArgType::R8, ArgType::Bool, ArgType::Text, \
+      ArgType::CutText, ArgType::Date, ArgType::Bytes
+
 template <class... T>
 void MethodArgs::next(Dir dir, T... types) {
   if (at_ < method_.max_args) {
@@ -29,73 +34,29 @@ void MethodArgs::next(Dir dir, T... types) {
                          " is not the one its description has there");
 }
 
-MethodArgs& MethodArgs::i2(int16_t v) {
-  next(Dir::In, ArgType::I2);
-  args_.i2(v);
-  return *this;
-}
-MethodArgs& MethodArgs::i4(int32_t v) {
-  next(Dir::In, ArgType::I4, ArgType::NullableI4);
-  args_.i4(v);
-  return *this;
-}
-MethodArgs& MethodArgs::r8(double v) {
-  next(Dir::In, ArgType::R8);
-  args_.r8(v);
-  return *this;
-}
-MethodArgs& MethodArgs::text(const char* v) {
-  next(Dir::In, ArgType::Text, ArgType::CutText, ArgType::Date, ArgType::Unused);
-  args_.text(v);
-  return *this;
-}
-MethodArgs& MethodArgs::absent_text() {
-  next(Dir::In, ArgType::Text, ArgType::CutText);
-  args_.absent_text();
-  return *this;
-}
-MethodArgs& MethodArgs::bytes(VARIANT* v) {
-  next(Dir::In, ArgType::Bytes);
-  args_.out_variant(v);
-  return *this;
-}
-MethodArgs& MethodArgs::out_i2(int16_t* where) {
-  next(Dir::Out, ArgType::I2);
-  args_.out_i2(where);
-  return *this;
-}
-MethodArgs& MethodArgs::out_i4(int32_t* where) {
-  next(Dir::Out, ArgType::I4, ArgType::NullableI4);
-  args_.out_i4(where);
-  return *this;
-}
-MethodArgs& MethodArgs::out_r8(double* where) {
-  next(Dir::Out, ArgType::R8);
-  args_.out_r8(where);
-  return *this;
-}
-MethodArgs& MethodArgs::out_bool(VARIANT_BOOL* where) {
-  next(Dir::Out, ArgType::Bool);
-  args_.out_bool(where);
-  return *this;
-}
-MethodArgs& MethodArgs::out_text(BSTR* where) {
-  next(Dir::Out, ArgType::Text, ArgType::CutText);
-  args_.out_text(where);
-  return *this;
-}
-MethodArgs& MethodArgs::out_variant(VARIANT* where) {
-  next(Dir::Out, ArgType::I2, ArgType::I4, ArgType::NullableI4, ArgType::R8, ArgType::Bool,
-       ArgType::Text, ArgType::CutText, ArgType::Date, ArgType::Bytes);
-  args_.out_variant(where);
-  return *this;
-}
-MethodArgs& MethodArgs::omitted() {
-  next(Dir::Out, ArgType::I2, ArgType::I4, ArgType::NullableI4, ArgType::R8, ArgType::Bool,
-       ArgType::Text, ArgType::CutText, ArgType::Date, ArgType::Bytes);
-  args_.omitted();
-  return *this;
-}
+// Each put: the argument it may be, then the value.
+#define ZURAV_PUT(signature, put, dir, ...) \
+  MethodArgs& MethodArgs::signature {       \
+    next(dir, __VA_ARGS__);                 \
+    args_.put;                              \
+    return *this;                           \
+  }
+ZURAV_PUT(i2(int16_t v), i2(v), Dir::In, ArgType::I2)
+ZURAV_PUT(i4(int32_t v), i4(v), Dir::In, ArgType::I4, ArgType::NullableI4)
+ZURAV_PUT(r8(double v), r8(v), Dir::In, ArgType::R8)
+ZURAV_PUT(text(const char* v), text(v), Dir::In, ArgType::Text, ArgType::CutText, ArgType::Date,
+          ArgType::Unused)
+ZURAV_PUT(absent_text(), absent_text(), Dir::In, ArgType::Text, ArgType::CutText)
+ZURAV_PUT(bytes(VARIANT* v), out_variant(v), Dir::In, ArgType::Bytes)
+ZURAV_PUT(out_i2(int16_t* where), out_i2(where), Dir::Out, ArgType::I2)
+ZURAV_PUT(out_i4(int32_t* where), out_i4(where), Dir::Out, ArgType::I4, ArgType::NullableI4)
+ZURAV_PUT(out_r8(double* where), out_r8(where), Dir::Out, ArgType::R8)
+ZURAV_PUT(out_bool(VARIANT_BOOL* where), out_bool(where), Dir::Out, ArgType::Bool)
+ZURAV_PUT(out_text(BSTR* where), out_text(where), Dir::Out, ArgType::Text, ArgType::CutText)
+ZURAV_PUT(out_variant(VARIANT* where), out_variant(where), Dir::Out, ZURAV_ANY_OUTPUT)
+ZURAV_PUT(omitted(), omitted(), Dir::Out, ZURAV_ANY_OUTPUT)
+#undef ZURAV_PUT
+#undef ZURAV_ANY_OUTPUT
 
 automation::Args& MethodArgs::complete() {
   if (at_ != method_.max_args) {
