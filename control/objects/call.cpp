@@ -169,6 +169,17 @@ HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8) {
   return S_OK;
 }
 
+bool arg_decodes(const Call& call, uint32_t i) {
+  if (i >= call.count()) return true;
+  bool none = false;
+  HRESULT hr = S_OK;
+  const VARIANT* v = value_of(call.arg(i), VT_BSTR, false, &none, &hr);
+  if (v == nullptr || none) return true;
+  if (v->vt == VT_BSTR) return bstr_decodes(v->bstrVal);
+  if (v->vt == (VT_BYREF | VT_BSTR)) return bstr_decodes(*v->pbstrVal);
+  return true;
+}
+
 HRESULT arg_r8(const Call& call, uint32_t i, double* out) {
   *out = 0.0;
   if (i >= call.count()) return DISP_E_BADPARAMCOUNT;

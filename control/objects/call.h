@@ -28,6 +28,9 @@ struct Call {
 HRESULT arg_i2(const Call& call, uint32_t i, int16_t* out);
 HRESULT arg_i4(const Call& call, uint32_t i, int32_t* out);
 HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8);
+// Whether a text argument decodes: false when it holds half of a UTF-16
+// surrogate pair (any other argument decodes).
+bool arg_decodes(const Call& call, uint32_t i);
 // A number as VT_R8 (the automation failure of the conversion as it is).
 HRESULT arg_r8(const Call& call, uint32_t i, double* out);
 // An automation date, or a date text year-month-day ("2009-3-7"; empty: no

@@ -15,17 +15,6 @@ namespace {
 using contract::ArgType;
 using contract::Dir;
 
-// Whether argument i is a text that does not decode (half of a UTF-16
-// surrogate pair).
-bool undecodable(const Call& call, uint32_t i) {
-  if (i >= call.count()) return false;
-  const VARIANT& a = call.arg(i);
-  const BSTR raw = a.vt == VT_BSTR                                         ? a.bstrVal
-                   : a.vt == (VT_BYREF | VT_BSTR) && a.pbstrVal != nullptr ? *a.pbstrVal
-                                                                           : nullptr;
-  return !bstr_decodes(raw);
-}
-
 }  // namespace
 
 const contract::MemberDesc& main_control_method(DISPID id) {
@@ -86,7 +75,7 @@ void MethodArgs::read(const Call& call, uint32_t i, const contract::ArgDesc& arg
         take(arg_text(call, i, &v.text));
         return;
       }
-      if (undecodable(call, i)) {
+      if (!arg_decodes(call, i)) {
         refuse(std::string(arg.name) +
                " does not decode: it holds half of a UTF-16 surrogate pair");
         return;
