@@ -164,8 +164,9 @@ void add_element(store::Connection& connection, const ChildTable& list, int64_t 
         if (c.folded != nullptr) add->bind_text(at++, fold_case(v.text));
         break;
       case Type::Variant: {
-        const bool empty = v.data == nullptr || v.data->empty();
-        add->bind_blob(at++, empty ? &kNone : v.data->data(), empty ? 0 : v.data->size());
+        const uint8_t* bytes = v.data != nullptr ? v.data->data() : v.borrowed;
+        const std::size_t size = v.data != nullptr ? v.data->size() : v.borrowed_size;
+        add->bind_blob(at++, size == 0 ? &kNone : bytes, size);
         break;
       }
       default:
@@ -204,6 +205,54 @@ int64_t next_position(store::Connection& connection, const ChildTable& list, int
   store::StatementLease last = connection.prepare(statements(list).last_position);
   last->bind_int(1, owner_id);
   return last->step() && !last->column_is_null(0) ? last->column_int(0) + 1 : 0;
+}
+
+ElementByKey::ElementByKey(const ChildTable& list, const contract::MemberDesc& key,
+                           const contract::MemberDesc* value)
+    : list_(list), key_(list.columns[list.at(key)]) {
+  const std::string where = " WHERE " + std::string(list.owner_column) + " = ? AND " +
+                            (key_.folded != nullptr ? key_.folded : key_.column) + " = ?";
+  find_ = std::string("SELECT 1 FROM ") + list.table + where;
+  remove_ = std::string("DELETE FROM ") + list.table + where;
+  if (value != nullptr) {
+    update_ = std::string("UPDATE ") + list.table + " SET " + list.columns[list.at(*value)].column +
+              " = ?" + where;
+  }
+}
+
+void ElementByKey::bind_key(store::Statement& statement, int at, const ElementValue& key) const {
+  if (key_.member->type != Type::Text) {
+    statement.bind_int(at, key.number);
+  } else {
+    statement.bind_text(at, key_.folded != nullptr ? fold_case(key.text) : key.text);
+  }
+}
+
+bool ElementByKey::held(store::Connection& connection, int64_t owner_id,
+                        const ElementValue& key) const {
+  store::StatementLease find = connection.prepare(find_);
+  find->bind_int(1, owner_id);
+  bind_key(*find, 2, key);
+  return find->step();
+}
+
+bool ElementByKey::set(store::Connection& connection, int64_t owner_id, const ElementValue& key,
+                       const std::string& value) const {
+  store::StatementLease update = connection.prepare(update_);
+  update->bind_text(1, value);
+  update->bind_int(2, owner_id);
+  bind_key(*update, 3, key);
+  step_on(*update, list_.table);
+  return update->rows_changed() > 0;
+}
+
+bool ElementByKey::remove(store::Connection& connection, int64_t owner_id,
+                          const ElementValue& key) const {
+  store::StatementLease drop = connection.prepare(remove_);
+  drop->bind_int(1, owner_id);
+  bind_key(*drop, 2, key);
+  step_on(*drop, list_.table);
+  return drop->rows_changed() > 0;
 }
 
 std::vector<Element> read_elements(store::Connection& connection, const ChildTable& list,

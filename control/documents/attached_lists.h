@@ -42,6 +42,10 @@ struct ElementValue {
   int64_t number = 0;
   std::string text;
   Bytes data;
+  // Bytes the writer's caller keeps while the element is written, where
+  // `data` is null (a write need not copy them).
+  const uint8_t* borrowed = nullptr;
+  std::size_t borrowed_size = 0;
 };
 // An element of a list: one value per column of its table, in order.
 using Element = std::vector<ElementValue>;
@@ -86,6 +90,30 @@ void copy_elements(store::Connection& connection, const ChildTable& list, int64_
                    int64_t to);
 // The position after the last one of the list of `owner_id` (0 when empty).
 int64_t next_position(store::Connection& connection, const ChildTable& list, int64_t owner_id);
+
+// One element of a list found by the value of its column holding `key` (a
+// number, or a text compared by its fold where the column has one), with
+// the column holding `value` (a text) to change. The statements are made
+// once.
+class ElementByKey {
+ public:
+  ElementByKey(const ChildTable& list, const contract::MemberDesc& key,
+               const contract::MemberDesc* value = nullptr);
+  // Whether the list of `owner_id` holds the element.
+  bool held(store::Connection& connection, int64_t owner_id, const ElementValue& key) const;
+  // Sets the element's value: whether it was held.
+  bool set(store::Connection& connection, int64_t owner_id, const ElementValue& key,
+           const std::string& value) const;
+  // Deletes the element: whether it was held.
+  bool remove(store::Connection& connection, int64_t owner_id, const ElementValue& key) const;
+
+ private:
+  void bind_key(store::Statement& statement, int at, const ElementValue& key) const;
+
+  const ChildTable& list_;
+  const ListColumn& key_;
+  std::string find_, update_, remove_;
+};
 
 // The reader: the list of `owner_id`, in its order.
 std::vector<Element> read_elements(store::Connection& connection, const ChildTable& list,

@@ -14,6 +14,8 @@
 #include "contract/classes/hier_style.h"
 #include "contract/classes/main_control.h"
 #include "text/fold.h"
+#include "contract/classes/layout_design.h"
+#include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
 #include "documents/main_control_documents.h"
 #include "site/main_control_support.h"
@@ -79,39 +81,26 @@ HRESULT write_to(Object& self, Call& call, const LayoutKey& key, Work&& work) {
                        }));
 }
 
-// The user-field value of a layout or placement: its table and owner column.
-struct ValueTable {
-  const char* update;
-  const char* insert;
-  const char* remove;
-};
-const ValueTable kLayoutValues{
-    "UPDATE zv_layout_user_field SET value = ? WHERE layout_id = ? AND field_id = ?",
-    "INSERT INTO zv_layout_user_field (value, layout_id, field_id) VALUES (?, ?, ?)",
-    "DELETE FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?"};
-const ValueTable kPlacementValues{
-    "UPDATE zv_layout_design_user_field SET value = ? WHERE placement_id = ? AND field_id = ?",
-    "INSERT INTO zv_layout_design_user_field (value, placement_id, field_id) VALUES (?, ?, ?)",
-    nullptr};
+namespace uf = contract::design_user_field;
 
-// Writes `value` of field `field` of `owner` by `sql` (update or insert):
-// whether a row was written.
-bool write_value(store::Connection& c, const char* sql, const std::string& value, int64_t owner,
-                 int32_t field) {
-  store::StatementLease write = c.prepare(sql);
-  write->bind_text(1, value);
-  write->bind_int(2, owner);
-  write->bind_int(3, field);
-  write->step();
-  return write->rows_changed() > 0;
+// The user-field values of layouts and of placed designs, found by field id.
+const ElementByKey& value_of(bool placement) {
+  static const ElementByKey layout(child_table(ListOwner::Layout, ListKind::UserFields),
+                                   uf::FieldId, &uf::Value);
+  static const ElementByKey placed(child_table(ListOwner::Placement, ListKind::UserFields),
+                                   uf::FieldId, &uf::Value);
+  return placement ? placed : layout;
 }
 
-bool layout_value_stored(store::Connection& c, int64_t layout, int32_t field) {
-  store::StatementLease find =
-      c.prepare("SELECT 1 FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?");
-  find->bind_int(1, layout);
-  find->bind_int(2, field);
-  return find->step();
+// Adds the value of field `field` to `owner`'s list.
+void add_value(store::Connection& c, bool placement, int64_t owner, int32_t field,
+               const std::string& value) {
+  const ChildTable& list =
+      child_table(placement ? ListOwner::Placement : ListOwner::Layout, ListKind::UserFields);
+  Element e(list.columns.size());
+  e[list.at(uf::FieldId)].number = field;
+  e[list.at(uf::Value)].text = value;
+  add_element(c, list, owner, 0, e);
 }
 
 enum class ValueChange { Add, Set, Delete, Upsert };
@@ -127,35 +116,30 @@ HRESULT change_value(Object& self, Call& call, const MemberDesc& method, bool pl
   const int32_t field = args.i4(key.next_arg());
   // DeleteLayoutUserField is given the empty text as the value; it is not used.
   const std::string& value = args.text(key.next_arg() + 1);
-  const ValueTable& table = placement ? kPlacementValues : kLayoutValues;
+  const ElementByKey& values = value_of(placement);
+  ElementValue field_key;
+  field_key.number = field;
   const std::string field_text = "user field " + std::to_string(field) + " of " + key.describe();
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     switch (change) {
       case ValueChange::Add:
-        if (layout_value_stored(c, id, field)) {
+        if (values.held(c, id, field_key)) {
           return main_failure(status::kStoreFailure, error_code::kConstraint,
                               field_text +
                                   " has a value already; change it with "
                                   "SetLayoutUserField");
         }
-        write_value(c, table.insert, value, id, field);
+        add_value(c, placement, id, field, value);
         return status::kOk;
       case ValueChange::Set:
-        if (write_value(c, table.update, value, id, field)) return status::kOk;
+        if (values.set(c, id, field_key, value)) return status::kOk;
         return main_failure(status::kNoRow, field_text + " has no value to change");
       case ValueChange::Upsert:
-        if (!write_value(c, table.update, value, id, field)) {
-          write_value(c, table.insert, value, id, field);
-        }
+        if (!values.set(c, id, field_key, value)) add_value(c, placement, id, field, value);
         return status::kOk;
-      case ValueChange::Delete: {
-        store::StatementLease remove = c.prepare(table.remove);
-        remove->bind_int(1, id);
-        remove->bind_int(2, field);
-        remove->step();
-        if (remove->rows_changed() > 0) return status::kOk;
+      case ValueChange::Delete:
+        if (values.remove(c, id, field_key)) return status::kOk;
         return main_failure(status::kNoRow, field_text + " has no value to delete");
-      }
     }
     return status::kOk;
   });
@@ -229,14 +213,6 @@ HRESULT add_style(Object& self, Call& call) {
       }));
 }
 
-// The position after the last one of a placed design's list in `table`.
-int64_t next_position(store::Connection& c, const char* table, int64_t placement) {
-  store::StatementLease last =
-      c.prepare(std::string("SELECT MAX(position) FROM ") + table + " WHERE placement_id = ?");
-  last->bind_int(1, placement);
-  return last->step() && !last->column_is_null(0) ? last->column_int(0) + 1 : 0;
-}
-
 // SetEmbDesignStyle(the four placement values, code): adds the style to the
 // placed design's list; a code it holds already (by case fold) is not added
 // twice.
@@ -245,24 +221,14 @@ HRESULT set_emb_design_style(Object& self, Call& call) {
   const LayoutKey key = read_key(args, true);
   const std::string& code = read_code(args, 4);
   if (args.failed()) return args.finish(call);
+  namespace pst = contract::layout_design_style;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::Styles);
+  static const ElementByKey by_code(list, pst::Code);
+  Element style(list.columns.size());
+  style[list.at(pst::Code)].text = code;
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
-    const std::string folded = fold_case(code);
-    {
-      store::StatementLease held = c.prepare(
-          "SELECT 1 FROM zv_layout_design_style WHERE placement_id = ? AND code_folded = ?");
-      held->bind_int(1, id);
-      held->bind_text(2, folded);
-      if (held->step()) return status::kOk;
-    }
-    const int64_t position = next_position(c, "zv_layout_design_style", id);
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_style (placement_id, position, code, code_folded) "
-        "VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, position);
-    add->bind_text(3, code);
-    add->bind_text(4, folded);
-    add->step();
+    if (by_code.held(c, id, style[list.at(pst::Code)])) return status::kOk;
+    add_element(c, list, id, next_position(c, list, id), style);
     return status::kOk;
   });
 }
@@ -276,24 +242,15 @@ HRESULT set_emb_design_print_item(Object& self, Call& call) {
   if (args.failed()) return args.finish(call);
   const int32_t item = args.i4(4);
   const std::string& name = args.text(5);
+  namespace pi = contract::design_print_item;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::PrintItems);
+  static const ElementByKey by_id(list, pi::PrintItemId, &pi::PrintItemName);
+  Element print_item(list.columns.size());
+  print_item[list.at(pi::PrintItemId)].number = item;
+  print_item[list.at(pi::PrintItemName)].text = name;
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
-    store::StatementLease rename = c.prepare(
-        "UPDATE zv_layout_design_print_item SET name = ? WHERE placement_id = ? AND "
-        "print_item_id = ?");
-    rename->bind_text(1, name);
-    rename->bind_int(2, id);
-    rename->bind_int(3, item);
-    rename->step();
-    if (rename->rows_changed() > 0) return status::kOk;
-    const int64_t position = next_position(c, "zv_layout_design_print_item", id);
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_print_item (placement_id, position, print_item_id, name, "
-        "layout_value1, number_up, layout_value2) VALUES (?, ?, ?, ?, 0, 1, 0)");
-    add->bind_int(1, id);
-    add->bind_int(2, position);
-    add->bind_int(3, item);
-    add->bind_text(4, name);
-    add->step();
+    if (by_id.set(c, id, print_item[list.at(pi::PrintItemId)], name)) return status::kOk;
+    add_element(c, list, id, next_position(c, list, id), print_item);
     return status::kOk;
   });
 }

@@ -17,6 +17,7 @@
 #include "contract/classes/design.h"
 #include "contract/classes/main_control.h"
 #include "text/fold.h"
+#include "documents/attached_lists.h"
 #include "documents/main_control_documents.h"
 #include "site/main_control_support.h"
 #include "documents/row_protocol.h"
@@ -127,6 +128,24 @@ NamedReader named(const MemberDesc& member, const Scope& scope, const std::strin
   return r;
 }
 
+// A reader of a document's attached list: the list's stored columns (after
+// its position where `with_position`) from its child table under `alias`,
+// joined to the document's row `owner`, in the list's order.
+NamedReader list_reader(const MemberDesc& member, const Scope& scope, const char* owner,
+                        ListOwner of, ListKind kind, const char* alias, bool with_position) {
+  const ChildTable& list = child_table(of, kind);
+  const std::string a = alias;
+  std::string columns = with_position ? a + ".position" : "";
+  for (const ListColumn& c : list.columns) {
+    if (c.read_only) continue;
+    columns += (columns.empty() ? "" : ", ") + a + "." + c.column;
+  }
+  return named(member, scope, columns,
+               " JOIN " + std::string(list.table) + " " + a + " ON " + a + "." + list.owner_column +
+                   " = " + owner + ".id",
+               ", " + a + "." + (list.positioned ? "position" : list.order_column));
+}
+
 const std::vector<NamedReader>& named_readers() {
   static const std::string kSizes =
       "length, width, depth, blank_length, blank_height, area, caliper, grain_direction, "
@@ -148,19 +167,19 @@ const std::vector<NamedReader>& named_readers() {
       " LEFT JOIN zv_resource r ON r.id = e.design_resource_id";
   static const std::vector<NamedReader> readers{
       named(m::GetDesignRevision, design_scope(), sizes("d")),
-      named(m::GetDesignUserField, design_scope(), "u.field_id, u.value",
-            " JOIN zv_design_user_field u ON u.design_id = d.id", ", u.field_id"),
-      named(m::GetDesignStyle, design_scope(), "s.code, s.description",
-            " JOIN zv_design_style s ON s.design_id = d.id", ", s.position"),
-      named(m::GetDesignPrintItem, design_scope(), "p.print_item_id, p.name",
-            " JOIN zv_design_print_item p ON p.design_id = d.id", ", p.position"),
-      named(m::GetDesignThumbnail, design_scope(), "t.position, t.type, t.data", " JOIN zv_design_thumbnail t ON t.design_id = d.id",
-            ", t.position"),
+      list_reader(m::GetDesignUserField, design_scope(), "d", ListOwner::Design,
+                  ListKind::UserFields, "u", false),
+      list_reader(m::GetDesignStyle, design_scope(), "d", ListOwner::Design, ListKind::Styles, "s",
+                  false),
+      list_reader(m::GetDesignPrintItem, design_scope(), "d", ListOwner::Design,
+                  ListKind::PrintItems, "p", false),
+      list_reader(m::GetDesignThumbnail, design_scope(), "d", ListOwner::Design,
+                  ListKind::Thumbnails, "t", true),
       named(m::GetLayoutRevision, layout_scope(),
             "l.sheet_width, l.sheet_length, l.grain_direction, l.run_length, l.revision_date, "
             "l.save_date, l.description, l.author, l.revision_description"),
-      named(m::GetLayoutUserField, layout_scope(), "u.field_id, u.value",
-            " JOIN zv_layout_user_field u ON u.layout_id = l.id", ", u.field_id"),
+      list_reader(m::GetLayoutUserField, layout_scope(), "l", ListOwner::Layout,
+                  ListKind::UserFields, "u", false),
       named(m::GetLayoutPrintItem, layout_scope(),
             "p.layout_value1, e.design_name, e.design_resource_id, COALESCE(r.name, ''), "
             "e.design_revision, p.print_item_id, p.name, p.number_up, p.layout_value2",
@@ -177,8 +196,8 @@ const std::vector<NamedReader>& named_readers() {
             "e.customer_id, e.designer_pub_id, e.designer_id, e.salesperson_pub_id, "
             "e.salesperson_id, e.board_id, e.short_description1, e.short_description2, "
             "e.short_description3, e.revision_description"),
-      named(m::GetEmbDesignUserField, placement_scope(), "u.field_id, u.value",
-            " JOIN zv_layout_design_user_field u ON u.placement_id = e.id", ", u.field_id"),
+      list_reader(m::GetEmbDesignUserField, placement_scope(), "e", ListOwner::Placement,
+                  ListKind::UserFields, "u", false),
   };
   return readers;
 }

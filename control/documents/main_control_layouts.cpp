@@ -21,6 +21,8 @@
 #include "contract/classes/main_control.h"
 #include "text/date_text.h"
 #include "text/fold.h"
+#include "contract/classes/design_elements.h"
+#include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
 #include "site/main_control_support.h"
 #include "objects/object.h"
@@ -400,23 +402,16 @@ HRESULT save_emb_design_thumbnail(Object& self, Call& call) {
     args.note("the thumbnail position " + std::to_string(position) + " is not -1 or 0 and above");
   }
   args.check(key);
+  namespace th = contract::thumbnail;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::Thumbnails);
+  Element thumbnail(list.columns.size());
+  thumbnail[list.at(th::Type_)].number = type;
+  // The bytes stay the caller's: written without a copy.
+  thumbnail[list.at(th::Data)].borrowed = bytes;
+  thumbnail[list.at(th::Data)].borrowed_size = size;
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
-    store::StatementLease clear = c.prepare(
-        position == -1
-            ? "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ?"
-            : "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ? AND position = ?");
-    clear->bind_int(1, id);
-    if (position != -1) clear->bind_int(2, position);
-    clear->step();
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_thumbnail (placement_id, position, type, data) "
-        "VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, position == -1 ? 0 : position);
-    add->bind_int(3, type);
-    static const uint8_t kNone = 0;
-    add->bind_blob(4, size == 0 ? &kNone : bytes, size);
-    add->step();
+    clear_elements(c, list, id, position);
+    add_element(c, list, id, position == -1 ? 0 : position, thumbnail);
   });
 }
 
