@@ -92,7 +92,9 @@ constexpr auto join(const ArgList<A>& a, const ArgList<B>& b, const ArgList<C>&.
 template <std::size_t N>
 constexpr ArgList<N> as_outputs(const ArgList<N>& a) {
   ArgList<N> outs{};
-  for (std::size_t i = 0; i < N; ++i) outs[i] = ArgDesc{a[i].name, a[i].type, Dir::Out, a[i].capacity};
+  for (std::size_t i = 0; i < N; ++i) {
+    outs[i] = ArgDesc{a[i].name, a[i].type, Dir::Out, a[i].capacity};
+  }
   return outs;
 }
 

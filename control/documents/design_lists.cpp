@@ -94,8 +94,9 @@ HRESULT read_thumbnail(IDispatch* object, Element* out) {
 
 HRESULT put_described(Object& self, Call& call, ListKind kind) {
   const ChildTable& list = list_of(kind);
-  return put_list(self, call, kind,
-                  [&list](IDispatch* object, Element* out) { return read_element(list, object, out); });
+  return put_list(self, call, kind, [&list](IDispatch* object, Element* out) {
+    return read_element(list, object, out);
+  });
 }
 
 // Status 4 when `text` does not fit the element property `member`.

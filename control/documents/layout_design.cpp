@@ -38,8 +38,6 @@ namespace {
 namespace ld = contract::layout_design;
 namespace st = contract::layout_design_style;
 namespace dz = contract::design;
-namespace pi = contract::design_print_item;
-namespace th = contract::thumbnail;
 
 // A value joined from the layout row, under the alias l.
 std::string layout_value(const Member& m) {

@@ -128,6 +128,17 @@ class Query {
   int status_ = 0;
 };
 
+// The arguments that name a layout (name, resource id, revision) and a
+// placed design (those of its layout, its include number), put first.
+inline MethodArgs& layout_key(MethodArgs& args, const char* name, int32_t resourceId,
+                              int32_t revision) {
+  return args.text(name).i4(resourceId).i4(revision);
+}
+inline MethodArgs& placement_key(MethodArgs& args, const char* layoutName, int32_t resourceId,
+                                 int32_t revision, int32_t includeNum) {
+  return layout_key(args, layoutName, resourceId, revision).i4(includeNum);
+}
+
 // The party id rule: a pub id is preset to the null integer value, and a
 // value that comes back equal to it is stored as 0.
 int32_t null_preset();

@@ -16,6 +16,7 @@
 #include "zurav/document_lists.h"
 
 namespace mc = zurav::contract::main_control;
+using zurav::contract::MemberDesc;
 using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
@@ -127,13 +128,13 @@ struct ValueRow {
 
 // Reads the values of one document: the reader `member` with the key of
 // OpenQuery(name) and the key values `keys` by reference.
-int read_values(CVorbinCADdb& control, const zurav::contract::MemberDesc& member, const char* name,
+int read_values(CVorbinCADdb& control, const MemberDesc& member, const char* name,
                 const std::vector<int32_t>& keys, UserFieldDataDBEnt** values) {
   return doc::read_document_list<ValueRow>(control, name, keys, member, &DB_NewUserFieldDataEnt,
                                            values);
 }
 
-int get_values(const zurav::contract::MemberDesc& member, int32_t kind, const char* name, const std::vector<int32_t>& keys,
+int get_values(const MemberDesc& member, int32_t kind, const char* name, const std::vector<int32_t>& keys,
                unsigned char metric, UserFieldDBEnt* definitions, UserFieldDataDBEnt** values) {
   return doc::list_export(values, [&](CVorbinCADdb& control) {
     const int status = read_values(control, member, name, keys, values);
@@ -146,11 +147,11 @@ int get_values(const zurav::contract::MemberDesc& member, int32_t kind, const ch
 }
 
 // A stored value's write: name, resource id, revision, field id, text.
-void write_layout_value(CVorbinCADdb& control, const zurav::contract::MemberDesc& member, const char* name,
+void write_layout_value(CVorbinCADdb& control, const MemberDesc& member, const char* name,
                         int32_t resourceId, int32_t revision, int32_t id, const char* value) {
   doc::ignoring_failure([&] {
     MethodArgs args(member);
-    args.text(name).i4(resourceId).i4(revision).i4(id).text(value);
+    doc::layout_key(args, name, resourceId, revision).i4(id).text(value);
     control.call(args);
   });
 }
@@ -250,7 +251,7 @@ int DB_SetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
       convert_write(v, known, metric);
       doc::ignoring_failure([&] {
         MethodArgs args(mc::SetEmbDesignUserField);
-        args.text(layoutName).i4(layoutResourceId).i4(layoutRevision).i4(includeNum);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.i4(v->userFieldId).text(v->value);
         control.call(args);
       });

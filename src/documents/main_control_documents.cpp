@@ -14,6 +14,7 @@
 #include "zurav/frame.h"
 
 namespace mc = zurav::contract::main_control;
+using zurav::contract::MemberDesc;
 using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
@@ -29,7 +30,7 @@ namespace {
 // call. The reader's other outputs (`outputs` of them) are not used and are
 // passed as omitted, so the control neither reads nor converts them; one
 // argument array serves every row.
-int highest_revision(const zurav::contract::MemberDesc& member, int outputs, const char* name, int32_t resourceId,
+int highest_revision(const MemberDesc& member, int outputs, const char* name, int32_t resourceId,
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
   *highest = 0;
@@ -58,36 +59,25 @@ constexpr int kDesignRevisionOutputs = mc::GetDesignRevision.max_args - 3;
 constexpr int kLayoutRevisionOutputs = mc::GetLayoutRevision.max_args - 3;
 
 // A delete of one revision, or of every revision (-1).
-int delete_document(CVorbinCADdb& control, const zurav::contract::MemberDesc& member, const char* name, int32_t resourceId,
-                    unsigned char all, int32_t revision) {
+int delete_document(CVorbinCADdb& control, const MemberDesc& member,
+                    const char* name, int32_t resourceId, unsigned char all, int32_t revision) {
   MethodArgs args(member);
   args.text(name).i4(resourceId).i4(all ? -1 : revision);
   return control.call(args);
 }
 
-// The layout's three key values after its name.
-void layout_key(MethodArgs& args, const char* name, int32_t resourceId, int32_t revision) {
-  args.text(name).i4(resourceId).i4(revision);
-}
-
-void placement_key(MethodArgs& args, const char* layoutName, int32_t resourceId, int32_t revision,
-                   int32_t includeNum) {
-  layout_key(args, layoutName, resourceId, revision);
-  args.i4(includeNum);
-}
-
 int set_layout_parties(CVorbinCADdb& control, const LayoutDBEnt& l) {
   MethodArgs args(mc::SetLayoutParties);
-  layout_key(args, l.name, l.resourceId, l.revNum);
+  doc::layout_key(args, l.name, l.resourceId, l.revNum);
   args.i4(l.ownerPubId).i4(l.ownerId).i4(l.customerPubId).i4(l.customerId);
   args.i4(l.designerPubId).i4(l.designerId).i4(l.salespersonPubId).i4(l.salespersonId);
   args.i4(l.printPressId).i4(l.dieCutterId).i4(l.stepRepeatId);
   return control.call(args);
 }
 
-int set_layout_info(CVorbinCADdb& control, const zurav::contract::MemberDesc& member, const LayoutDBEnt& l) {
+int set_layout_info(CVorbinCADdb& control, const MemberDesc& member, const LayoutDBEnt& l) {
   MethodArgs args(member);
-  layout_key(args, l.name, l.resourceId, l.revNum);
+  doc::layout_key(args, l.name, l.resourceId, l.revNum);
   args.r8(l.sheetWidth).r8(l.sheetLength).i2(static_cast<int16_t>(l.grainDir)).i4(l.runLength);
   args.text(l.revDate).text(l.saveDate).text(l.description).text(l.author).text(l.revDescription);
   return control.call(args);
@@ -158,7 +148,7 @@ int DB_DeleteDesign(const char* name, int32_t resourceId, unsigned char allRevis
 int DB_DeleteAllDBLayoutDesigns(const char* layoutName, int32_t resourceId, int32_t revision) {
   return doc::with_control([&](CVorbinCADdb& control) {
     MethodArgs args(mc::DeleteAllLayoutDesigns);
-    layout_key(args, layoutName, resourceId, revision);
+    doc::layout_key(args, layoutName, resourceId, revision);
     args.i4(0);
     return control.call(args) != 0 ? STATUS_FAILED : 0;
   });
@@ -273,14 +263,14 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     int status = 0;
     {
       MethodArgs args(mc::SetEmbDesign);
-      placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+      doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
       args.text(d.name).i4(d.resourceId).i4(d.revNum).i4(d.databaseId).text(d.path);
       status = control.call(args);
     }
     if (status != 0) return status;
     {
       MethodArgs args(mc::SetEmbDesignInfo);
-      placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+      doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
       args.text(d.description).text(d.author);
       args.i4(d.ownerPubId).i4(d.ownerId).i4(d.customerPubId).i4(d.customerId);
       args.i4(d.designerPubId).i4(d.designerId).i4(d.salespersonPubId).i4(d.salespersonId);
@@ -290,7 +280,7 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     }
     if (status != 0) return status;
     MethodArgs args(mc::SetEmbDesignSizes);
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.r8(d.length).r8(d.width).r8(d.depth).r8(d.blankLength).r8(d.blankHeight).r8(d.area);
     args.r8(d.caliper).i2(static_cast<int16_t>(d.grainDir)).r8(d.ruleLength);
     args.text(d.revDate).text(d.saveDate);
@@ -309,7 +299,7 @@ int DB_SaveEmbDesignThumbnail(const char* layoutName, int32_t layoutResourceId,
     VARIANT picture =
         zurav::automation::borrowed_bytes(array, bytes, static_cast<uint32_t>(byteCount));
     MethodArgs args(mc::SaveEmbDesignThumbnail);
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(-1).i2(value).bytes(&picture);
     return control.call(args);
   });

@@ -15,6 +15,7 @@
 #include "zurav/documents.h"
 
 namespace mc = zurav::contract::main_control;
+using zurav::contract::MemberDesc;
 using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
@@ -59,16 +60,10 @@ void copy_description(const DesignStyleDBEnt& from, DesignStyleDBEnt* to) {
   std::memcpy(to->description, from.description, sizeof to->description);
 }
 
-// The four values of a placed design.
-void placement_key(MethodArgs& args, const char* layoutName, int32_t resourceId, int32_t revision,
-                   int32_t includeNum) {
-  args.text(layoutName).i4(resourceId).i4(revision).i4(includeNum);
-}
-
 // The members of one machine kind.
 struct MachineMembers {
-  const zurav::contract::MemberDesc& get;
-  const zurav::contract::MemberDesc& add;
+  const MemberDesc& get;
+  const MemberDesc& add;
 };
 
 const MachineMembers* machine_members(int32_t kind) {
@@ -277,7 +272,7 @@ int DB_SetEmbDesignStyles(const char* layoutName, int32_t layoutResourceId,
       style->code[sizeof style->code - 1] = '\0';
       doc::ignoring_failure([&] {
         MethodArgs args(mc::SetEmbDesignStyle);
-        placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.text(style->code);
         control.call(args);
       });
@@ -311,7 +306,7 @@ int DB_SetEmbDesignPrintItems(const char* layoutName, int32_t layoutResourceId,
       item->name[sizeof item->name - 1] = '\0';
       doc::ignoring_failure([&] {
         MethodArgs args(mc::SetEmbDesignPrintItem);
-        placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.i4(item->printItemId).text(item->name);
         control.call(args);
       });
@@ -326,7 +321,7 @@ int DB_UpdateLayoutPrintItems(const char* layoutName, int32_t layoutResourceId,
   if (item == nullptr) return CODE_BAD_ARGUMENT;
   return doc::with_control([&](CVorbinCADdb& control) {
     MethodArgs args(mc::UpdateLayoutPrintItem);
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(item->printItemId).i4(value1).i4(value2);
     return control.call(args);
   });

@@ -157,8 +157,10 @@ inline constexpr MemberDesc GetLayoutRevision =
     method(220, "GetLayoutRevision", Type::I2, kGetLayoutRevision);
 inline constexpr MemberDesc SetLayoutParties =
     method(50, "SetLayoutParties", Type::I2, kSetLayoutParties);
-inline constexpr MemberDesc SetLayoutInfo1 = method(223, "SetLayoutInfo1", Type::I2, kSetLayoutInfo);
-inline constexpr MemberDesc SetLayoutInfo2 = method(224, "SetLayoutInfo2", Type::I2, kSetLayoutInfo);
+inline constexpr MemberDesc SetLayoutInfo1 =
+    method(223, "SetLayoutInfo1", Type::I2, kSetLayoutInfo);
+inline constexpr MemberDesc SetLayoutInfo2 =
+    method(224, "SetLayoutInfo2", Type::I2, kSetLayoutInfo);
 inline constexpr MemberDesc DeleteLayout = method(93, "DeleteLayout", Type::I2, kLayoutKey);
 inline constexpr MemberDesc DeleteDesign = method(176, "DeleteDesign", Type::I2, kDesignKey);
 inline constexpr MemberDesc DeleteAllLayoutDesigns =
@@ -177,7 +179,8 @@ inline constexpr MemberDesc GetDesignThumbnail =
     method(217, "GetDesignThumbnail", Type::I2, kGetDesignThumbnail);
 inline constexpr MemberDesc SaveEmbDesignThumbnail =
     method(228, "SaveEmbDesignThumbnail", Type::I2, kSaveEmbDesignThumbnail);
-inline constexpr MemberDesc GetAutoNumFile = method(191, "GetAutoNumFile", Type::I2, kGetAutoNumFile);
+inline constexpr MemberDesc GetAutoNumFile =
+    method(191, "GetAutoNumFile", Type::I2, kGetAutoNumFile);
 
 // User fields, styles, print items and machines of documents.
 inline constexpr ArgList<5> kGetUserField =
@@ -192,7 +195,8 @@ inline constexpr ArgList<6> kSetEmbDesignUserField = join(kPlacementKey, kUserFi
 inline constexpr ArgList<2> kStyle{
     in("the style code", A::Text, hier_style::Code.capacity),
     in("the style description", A::Text, hier_style::Description.capacity)};
-inline constexpr ArgList<2> kGetStyle = join(kQueryKey, ArgList<1>{out("the description", A::Text)});
+inline constexpr ArgList<2> kGetStyle =
+    join(kQueryKey, ArgList<1>{out("the description", A::Text)});
 inline constexpr ArgList<5> kGetDesignStyle =
     join(kDocumentQuery, ArgList<2>{out("the code", A::Text), out("the description", A::Text)});
 inline constexpr ArgList<5> kSetEmbDesignStyle =
@@ -230,7 +234,8 @@ inline constexpr MemberDesc DeleteLayoutUserField =
 inline constexpr MemberDesc SetEmbDesignUserField =
     method(120, "SetEmbDesignUserField", Type::I2, kSetEmbDesignUserField);
 inline constexpr MemberDesc GetStyle = method(42, "GetStyle", Type::I2, kGetStyle);
-inline constexpr MemberDesc GetDesignStyle = method(43, "GetDesignStyle", Type::I2, kGetDesignStyle);
+inline constexpr MemberDesc GetDesignStyle =
+    method(43, "GetDesignStyle", Type::I2, kGetDesignStyle);
 inline constexpr MemberDesc AddStyle = method(100, "AddStyle", Type::I2, kStyle);
 inline constexpr MemberDesc SetEmbDesignStyle =
     method(117, "SetEmbDesignStyle", Type::I2, kSetEmbDesignStyle);
@@ -249,7 +254,8 @@ inline constexpr int kMachineShortDescCapacity = kMachineTexts[0].capacity;
 inline constexpr int kMachineLongDescCapacity = kMachineTexts[1].capacity;
 inline constexpr ArgList<3> kGetMachine =
     join(ArgList<1>{out("the machine id", A::I4)}, as_outputs(kMachineTexts));
-inline constexpr ArgList<3> kAddMachine = join(ArgList<1>{out("the machine id", A::I4)}, kMachineTexts);
+inline constexpr ArgList<3> kAddMachine =
+    join(ArgList<1>{out("the machine id", A::I4)}, kMachineTexts);
 inline constexpr MemberDesc GetMachine1 = method(27, "GetMachine1", Type::I2, kGetMachine);
 inline constexpr MemberDesc GetMachine2 = method(26, "GetMachine2", Type::I2, kGetMachine);
 inline constexpr MemberDesc GetMachine3 = method(28, "GetMachine3", Type::I2, kGetMachine);
