@@ -111,6 +111,9 @@ struct MemberDesc {
   // Methods described with their arguments: each in order; max_args of
   // them, the last max_args - min_args optional.
   const ArgDesc* args = nullptr;
+  // The arguments up to the last one the method reads (not an output): a
+  // reader of many outputs reads only its first few.
+  uint8_t read_args = 0;
 };
 
 // The members every entity class has, by role. Null where the class has none.
@@ -155,6 +158,10 @@ template <std::size_t N>
 constexpr MemberDesc method(DispId id, const char* name, Type result, const ArgList<N>& args,
                             uint8_t optional = 0) {
   static_assert(N < 256, "a method has at most 255 arguments");
+  uint8_t read = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (args[i].dir != Dir::Out) read = static_cast<uint8_t>(i + 1);
+  }
   return MemberDesc{id,
                     name,
                     Kind::Method,
@@ -162,7 +169,8 @@ constexpr MemberDesc method(DispId id, const char* name, Type result, const ArgL
                     0,
                     static_cast<uint8_t>(N - optional),
                     static_cast<uint8_t>(N),
-                    args.data()};
+                    args.data(),
+                    read};
 }
 // The members of the entity contract.
 constexpr MemberDesc execute(DispId id) { return method(id, "Execute", Type::I2, 1, 1); }

@@ -94,6 +94,7 @@ struct NamedReader {
   std::vector<std::string> columns;  // the column of each slot
   std::string tail;                  // from, condition and order
   std::string sql;                   // the select of every column
+  const MemberDesc* member = nullptr;  // the reader's description
 
   // The select with the column of each slot in `left_out` (bit per slot)
   // read as NULL: a caller that omits outputs spares the store reading
@@ -125,6 +126,7 @@ NamedReader named(const MemberDesc& member, const Scope& scope, const std::strin
                            std::to_string(r.slots.size()) + " values");
   }
   r.sql = r.select(0);
+  r.member = &member;
   return r;
 }
 
@@ -291,7 +293,7 @@ HRESULT end_query(Object& self, Call& call) {
 // A named reader: (key, key values by reference, outputs).
 HRESULT read_named(Object& self, Call& call) {
   const NamedReader& reader = named_reader(call.member->id);
-  const MethodArgs args(call, main_control_method(reader.id));
+  const MethodArgs args(call, *reader.member);
   if (FAILED(args.hr())) return args.hr();
   const std::string& key = args.text(0);
   std::array<int32_t, 3> values{};

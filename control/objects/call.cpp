@@ -47,6 +47,25 @@ HRESULT coerce(const VARIANT& in, VARTYPE vt, VARIANT* out) {
   return VariantChangeType(out, &in, 0, vt);
 }
 
+// `text` as UTF-8 into `utf8`: a short ASCII text (keys, names) is copied
+// as it is, without a conversion.
+void assign_text(BSTR text, std::string* utf8) {
+  const uint32_t length = text == nullptr ? 0 : SysStringLen(text);
+  if (length <= 32) {
+    char ascii[32];
+    uint32_t i = 0;
+    while (i < length && text[i] < 0x80) {
+      ascii[i] = static_cast<char>(text[i]);
+      ++i;
+    }
+    if (i == length) {
+      utf8->assign(ascii, length);
+      return;
+    }
+  }
+  *utf8 = utf8_from_bstr(text);
+}
+
 // The value of argument i as the readers see it: VT_EMPTY and VT_NULL are
 // no value (*none), a by-reference value of kind `vt` is the value it
 // refers to (a null reference is a type mismatch), and a VT_VARIANT by
@@ -159,7 +178,7 @@ HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8) {
   const VARIANT* v = value_of(call.arg(i), VT_BSTR, false, &none, &hr);
   if (v == nullptr || none) return hr;
   if (v->vt == VT_BSTR || v->vt == (VT_BYREF | VT_BSTR)) {
-    *utf8 = utf8_from_bstr(v->vt == VT_BSTR ? v->bstrVal : *v->pbstrVal);
+    assign_text(v->vt == VT_BSTR ? v->bstrVal : *v->pbstrVal, utf8);
     return S_OK;
   }
   VARIANT text;

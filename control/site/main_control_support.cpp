@@ -28,13 +28,42 @@ MethodArgs::MethodArgs(const Call& call, const contract::MemberDesc& method) {
   if (method.max_args > kMostArgs) {
     throw std::logic_error(std::string(method.name) + " has more arguments than are read");
   }
-  for (uint32_t i = 0; i < method.max_args && SUCCEEDED(hr_); ++i) {
-    read(call, i, method.args[i], values_[i]);
+  // Outputs are passed over: only their text place is set (none). The
+  // outputs after the last argument read are not looked at.
+  read_ = method.read_args;
+  uint32_t i = 0;
+  for (; i < read_ && SUCCEEDED(hr_); ++i) {
+    const contract::ArgDesc& arg = method.args[i];
+    Value& v = values_[i];
+    v.text = -1;
+    if (arg.dir == Dir::Out || arg.type == ArgType::Unused) continue;
+    v = Value{0, 0.0, nullptr, 0, -1};
+    // The arguments every reader takes, read here; the others by read().
+    if (arg.type == ArgType::I4) {
+      take(arg_i4(call, i, &v.number));
+    } else if (arg.dir == Dir::Ref && arg.type == ArgType::Text) {
+      take(arg_text(call, i, &text_of(v)));  // a key: looked up as given
+    } else {
+      read(call, i, arg, v);
+    }
+  }
+  // After an automation failure the arguments not read have no value.
+  for (; i < read_; ++i) values_[i] = Value{0, 0.0, nullptr, 0, -1};
+}
+
+MethodArgs::~MethodArgs() {
+  for (std::size_t t = 0; t < text_count_; ++t) {
+    std::launder(reinterpret_cast<std::string*>(texts_[t]))->~basic_string();
   }
 }
 
+std::string& MethodArgs::text_of(Value& v) {
+  if (text_count_ >= kMostTexts) throw std::logic_error("a method has more texts than are read");
+  v.text = static_cast<int8_t>(text_count_);
+  return *new (texts_[text_count_++]) std::string();
+}
+
 void MethodArgs::read(const Call& call, uint32_t i, const contract::ArgDesc& arg, Value& v) {
-  if (arg.dir == Dir::Out || arg.type == ArgType::Unused) return;
   switch (arg.type) {
     case ArgType::I2: {
       int16_t n = 0;
@@ -58,9 +87,10 @@ void MethodArgs::read(const Call& call, uint32_t i, const contract::ArgDesc& arg
     }
     case ArgType::Date: {
       bool is_date = true;
-      take(arg_date(call, i, &v.real, &is_date, &v.text));
+      std::string given;
+      take(arg_date(call, i, &v.real, &is_date, &given));
       if (SUCCEEDED(hr_) && !is_date) {
-        refuse(std::string(arg.name) + " \"" + v.text +
+        refuse(std::string(arg.name) + " \"" + given +
                "\" is not a date year-month-day (\"2009-3-7\")");
       }
       return;
@@ -70,27 +100,23 @@ void MethodArgs::read(const Call& call, uint32_t i, const contract::ArgDesc& arg
       return;
     case ArgType::Text:
     case ArgType::CutText: {
-      if (arg.dir == Dir::Ref) {
-        // A key: looked up as given.
-        take(arg_text(call, i, &v.text));
-        return;
-      }
+      std::string& text = text_of(v);
       if (!arg_decodes(call, i)) {
         refuse(std::string(arg.name) +
                " does not decode: it holds half of a UTF-16 surrogate pair");
         return;
       }
-      take(arg_text(call, i, &v.text));
+      take(arg_text(call, i, &text));
       if (FAILED(hr_)) return;
       if (arg.type == ArgType::CutText) {
-        std::string problem = layouts::text_problem(arg.name, v.text, 0);
+        std::string problem = layouts::text_problem(arg.name, text, 0);
         if (!problem.empty()) return refuse(std::move(problem));
-        const std::string_view whole = util::trim_blanks(v.text);
-        v.text = std::string(util::trim_blanks(
+        const std::string_view whole = util::trim_blanks(text);
+        text = std::string(util::trim_blanks(
             utf8_prefix(whole, static_cast<std::size_t>(arg.capacity) - 1)));
         return;
       }
-      std::string problem = layouts::text_problem(arg.name, v.text, arg.capacity);
+      std::string problem = layouts::text_problem(arg.name, text, arg.capacity);
       if (!problem.empty()) refuse(std::move(problem));
       return;
     }

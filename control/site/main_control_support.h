@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "contract/member.h"
@@ -54,13 +55,20 @@ const contract::MemberDesc& main_control_method(DISPID id);
 class MethodArgs {
  public:
   MethodArgs(const Call& call, const contract::MemberDesc& method);
+  ~MethodArgs();
+  MethodArgs(const MethodArgs&) = delete;
+  MethodArgs& operator=(const MethodArgs&) = delete;
 
-  // The value of argument i, as its description reads it.
+  // The value of argument i, as its description reads it (an In or Ref
+  // argument; an output has none).
   int16_t i2(uint32_t i) const { return static_cast<int16_t>(values_[i].number); }
   int32_t i4(uint32_t i) const { return values_[i].number; }
   double r8(uint32_t i) const { return values_[i].real; }
   double date(uint32_t i) const { return values_[i].real; }
-  const std::string& text(uint32_t i) const { return values_[i].text; }
+  const std::string& text(uint32_t i) const {
+    static const std::string kNone;
+    return i >= read_ || values_[i].text < 0 ? kNone : text_at(values_[i].text);
+  }
   const uint8_t* bytes(uint32_t i, std::size_t* size) const {
     *size = values_[i].size;
     return values_[i].data;
@@ -80,21 +88,34 @@ class MethodArgs {
   HRESULT finish(Call& call) const;
 
   static constexpr std::size_t kMostArgs = 19;
+  static constexpr std::size_t kMostTexts = 8;
 
  private:
+  // Made for the arguments of each call: no more is set up than the method
+  // has.
   struct Value {
-    int32_t number = 0;
-    double real = 0;
-    std::string text;
-    const uint8_t* data = nullptr;
-    std::size_t size = 0;
+    int32_t number;
+    double real;
+    const uint8_t* data;
+    std::size_t size;
+    int8_t text;  // the text's place in texts_, -1 for none
   };
   void read(const Call& call, uint32_t i, const contract::ArgDesc& arg, Value& v);
+  // A place for the text of `v`.
+  std::string& text_of(Value& v);
   void take(HRESULT hr) {
     if (SUCCEEDED(hr_) && FAILED(hr)) hr_ = hr;
   }
 
+  const std::string& text_at(int8_t at) const {
+    return *std::launder(reinterpret_cast<const std::string*>(texts_[at]));
+  }
+
   std::array<Value, kMostArgs> values_;
+  uint32_t read_ = 0;  // the arguments read (the method's read_args)
+  // The texts, made as they are read.
+  alignas(std::string) unsigned char texts_[kMostTexts][sizeof(std::string)];
+  std::size_t text_count_ = 0;
   HRESULT hr_ = S_OK;
   std::string problem_;
 };
