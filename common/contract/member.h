@@ -98,6 +98,13 @@ constexpr ArgList<N> as_outputs(const ArgList<N>& a) {
   return outs;
 }
 
+// The same arguments with argument i of type `type`.
+template <std::size_t N>
+constexpr ArgList<N> with_type(ArgList<N> a, std::size_t i, ArgType type) {
+  a[i].type = type;
+  return a;
+}
+
 struct MemberDesc {
   DispId id;
   const char* name;

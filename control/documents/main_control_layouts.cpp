@@ -44,7 +44,7 @@ using layouts::PlacementKey;
 // the arguments' own.
 class Args {
  public:
-  Args(const Call& call, const MemberDesc& method) : args_(call, method) {}
+  Args(const Call& call, const MemberDesc& method) : method_(method), args_(call, method) {}
 
   const std::string& text() { return args_.text(at_++); }
   int32_t i4() { return args_.i4(at_++); }
@@ -77,7 +77,28 @@ class Args {
   HRESULT hr() const { return args_.hr(); }
   const std::string& problem() const { return args_.problem(); }
 
+  // Binds the arguments not taken yet, in order, to the statement's
+  // parameters from 1, each as its description stores it (a NullableI4's
+  // null value as NULL, a date as its automation date); answers the next
+  // parameter.
+  int bind_rest(store::Statement& s) const {
+    int at = 1;
+    for (uint32_t i = at_; i < method_.max_args; ++i) {
+      switch (method_.args[i].type) {
+        case contract::ArgType::I2:
+        case contract::ArgType::I4: s.bind_int(at++, args_.i4(i)); break;
+        case contract::ArgType::NullableI4: layouts::bind_nullable(s, at++, args_.i4(i)); break;
+        case contract::ArgType::R8:
+        case contract::ArgType::Date: s.bind_double(at++, args_.r8(i)); break;
+        case contract::ArgType::Text: s.bind_text(at++, args_.text(i)); break;
+        default: throw std::logic_error(std::string(method_.name) + " stores no such argument");
+      }
+    }
+    return at;
+  }
+
  private:
+  const MemberDesc& method_;
   MethodArgs args_;
   uint32_t at_ = 0;
 };
@@ -129,8 +150,6 @@ void update_row(store::Connection& connection, const char* sql, int64_t id, Bind
 HRESULT set_layout_parties(Object& self, Call& call) {
   Args args(call, m::SetLayoutParties);
   const LayoutKey key = args.layout_key();
-  int32_t values[11];
-  for (int32_t& v : values) v = args.i4();
   args.check(key);
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
     const std::optional<int64_t> id = layouts::find_layout(c, key);
@@ -140,48 +159,9 @@ HRESULT set_layout_parties(Object& self, Call& call) {
                "customer_id = ?, designer_pub_id = ?, designer_id = ?, salesperson_pub_id = ?, "
                "salesperson_id = ?, print_press_id = ?, die_cutter_id = ?, step_repeat_id = ? "
                "WHERE id = ?",
-               *id, [&](store::Statement& s) {
-                 for (int i = 0; i < 11; ++i) layouts::bind_nullable(s, i + 1, values[i]);
-                 return 12;
-               });
+               *id, [&](store::Statement& s) { return args.bind_rest(s); });
     return status::kOk;
   });
-}
-
-// The header of SetLayoutInfo1 and SetLayoutInfo2, after the key.
-struct LayoutInfo {
-  double sheet_width, sheet_length;
-  int16_t grain_direction;
-  int32_t run_length;
-  double revision_date, save_date;
-  std::string description, author, revision_description;
-};
-
-LayoutInfo read_layout_info(Args& args) {
-  LayoutInfo info;
-  info.sheet_width = args.r8();
-  info.sheet_length = args.r8();
-  info.grain_direction = args.i2();
-  info.run_length = args.i4();
-  info.revision_date = args.date();
-  info.save_date = args.date();
-  info.description = args.text();
-  info.author = args.text();
-  info.revision_description = args.text();
-  return info;
-}
-
-int bind_layout_info(store::Statement& s, const LayoutInfo& info) {
-  s.bind_double(1, info.sheet_width);
-  s.bind_double(2, info.sheet_length);
-  s.bind_int(3, info.grain_direction);
-  layouts::bind_nullable(s, 4, info.run_length);
-  s.bind_double(5, info.revision_date);
-  s.bind_double(6, info.save_date);
-  s.bind_text(7, info.description);
-  s.bind_text(8, info.author);
-  s.bind_text(9, info.revision_description);
-  return 10;
 }
 
 constexpr const char* kUpdateLayoutInfo =
@@ -195,7 +175,6 @@ constexpr const char* kUpdateLayoutInfo =
 HRESULT set_layout_info(Object& self, Call& call, bool create) {
   Args args(call, create ? m::SetLayoutInfo2 : m::SetLayoutInfo1);
   const LayoutKey key = args.layout_key();
-  const LayoutInfo info = read_layout_info(args);
   args.check(key);
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
     std::optional<int64_t> id = layouts::find_layout(c, key);
@@ -212,8 +191,7 @@ HRESULT set_layout_info(Object& self, Call& call, bool create) {
       add->bind_int(5, key.revision);
       add->step();
     }
-    update_row(c, kUpdateLayoutInfo, *id,
-               [&](store::Statement& s) { return bind_layout_info(s, info); });
+    update_row(c, kUpdateLayoutInfo, *id, [&](store::Statement& s) { return args.bind_rest(s); });
     return status::kOk;
   });
 }
@@ -326,15 +304,6 @@ HRESULT change_placement(Object& self, Call& call, const Args& args, const Place
 HRESULT set_emb_design_info(Object& self, Call& call) {
   Args args(call, m::SetEmbDesignInfo);
   const PlacementKey key = args.placement_key();
-  const std::string description = args.text();
-  const std::string author = args.text();
-  int32_t ids[9];
-  for (int32_t& v : ids) v = args.i4();
-  const std::string short1 = args.text();
-  const std::string short2 = args.text();
-  const std::string short3 = args.text();
-  const std::string revision =
-      args.text();
   args.check(key);
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
     update_row(c,
@@ -343,16 +312,7 @@ HRESULT set_emb_design_info(Object& self, Call& call) {
                "designer_id = ?, salesperson_pub_id = ?, salesperson_id = ?, board_id = ?, "
                "short_description1 = ?, short_description2 = ?, short_description3 = ?, "
                "revision_description = ? WHERE id = ?",
-               id, [&](store::Statement& s) {
-                 s.bind_text(1, description);
-                 s.bind_text(2, author);
-                 for (int i = 0; i < 9; ++i) layouts::bind_nullable(s, i + 3, ids[i]);
-                 s.bind_text(12, short1);
-                 s.bind_text(13, short2);
-                 s.bind_text(14, short3);
-                 s.bind_text(15, revision);
-                 return 16;
-               });
+               id, [&](store::Statement& s) { return args.bind_rest(s); });
   });
 }
 
@@ -362,26 +322,13 @@ HRESULT set_emb_design_info(Object& self, Call& call) {
 HRESULT set_emb_design_sizes(Object& self, Call& call) {
   Args args(call, m::SetEmbDesignSizes);
   const PlacementKey key = args.placement_key();
-  double sizes[7];
-  for (double& v : sizes) v = args.r8();
-  const int16_t grain = args.i2();
-  const double rule_length = args.r8();
-  const double revision_date = args.date();
-  const double save_date = args.date();
   args.check(key);
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
     update_row(c,
                "UPDATE zv_layout_design SET length = ?, width = ?, depth = ?, blank_length = ?, "
                "blank_height = ?, area = ?, caliper = ?, grain_direction = ?, rule_length = ?, "
                "revision_date = ?, save_date = ? WHERE id = ?",
-               id, [&](store::Statement& s) {
-                 for (int i = 0; i < 7; ++i) s.bind_double(i + 1, sizes[i]);
-                 s.bind_int(8, grain);
-                 s.bind_double(9, rule_length);
-                 s.bind_double(10, revision_date);
-                 s.bind_double(11, save_date);
-                 return 12;
-               });
+               id, [&](store::Statement& s) { return args.bind_rest(s); });
   });
 }
 

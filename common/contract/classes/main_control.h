@@ -48,7 +48,7 @@ inline constexpr ArgList<9> kLayoutInfo{
     in("the sheet width", A::R8),
     in("the sheet length", A::R8),
     in("the grain direction", A::I2),
-    in("the run length", A::I4),
+    in("the run length", A::NullableI4),
     in("the revision date", A::Date),
     in("the save date", A::Date),
     in("Description", A::Text, layout::Description.capacity),
@@ -113,7 +113,9 @@ inline constexpr ArgList<3> kDesignKey{in("the design name", A::Text, design::Na
 inline constexpr ArgList<4> kDeleteAllLayoutDesigns =
     join(kLayoutKey, ArgList<1>{in("not used (0)", A::I4)});
 inline constexpr ArgList<14> kGetDesignRevision = join(kDocumentQuery, as_outputs(kSizes));
-inline constexpr ArgList<12> kGetLayoutRevision = join(kDocumentQuery, as_outputs(kLayoutInfo));
+// A run length stored as none is delivered as 0.
+inline constexpr ArgList<12> kGetLayoutRevision =
+    join(kDocumentQuery, with_type(as_outputs(kLayoutInfo), 3, A::I4));
 inline constexpr ArgList<14> kSetLayoutParties =
     join(kLayoutKey, kParties,
          ArgList<3>{in("the printing press id", A::NullableI4),
