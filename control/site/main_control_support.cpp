@@ -17,6 +17,8 @@ using contract::Dir;
 
 }  // namespace
 
+const std::string MethodArgs::kNoText;
+
 const contract::MemberDesc& main_control_method(DISPID id) {
   for (const contract::MemberDesc* m : contract::main_control::kMembers) {
     if (m->id == id) return *m;
@@ -37,13 +39,13 @@ MethodArgs::MethodArgs(const Call& call, const contract::MemberDesc& method) {
     Value& v = values_[i];
     v.text = -1;
     if (arg.dir == Dir::Out || arg.type == ArgType::Unused) continue;
-    v = Value{0, 0.0, nullptr, 0, -1};
     // The arguments every reader takes, read here; the others by read().
     if (arg.type == ArgType::I4) {
       take(arg_i4(call, i, &v.number));
     } else if (arg.dir == Dir::Ref && arg.type == ArgType::Text) {
       take(arg_text(call, i, &text_of(v)));  // a key: looked up as given
     } else {
+      v = Value{0, 0.0, nullptr, 0, -1};
       read(call, i, arg, v);
     }
   }

@@ -66,8 +66,7 @@ class MethodArgs {
   double r8(uint32_t i) const { return values_[i].real; }
   double date(uint32_t i) const { return values_[i].real; }
   const std::string& text(uint32_t i) const {
-    static const std::string kNone;
-    return i >= read_ || values_[i].text < 0 ? kNone : text_at(values_[i].text);
+    return i >= read_ || values_[i].text < 0 ? kNoText : text_at(values_[i].text);
   }
   const uint8_t* bytes(uint32_t i, std::size_t* size) const {
     *size = values_[i].size;
@@ -89,6 +88,7 @@ class MethodArgs {
 
   static constexpr std::size_t kMostArgs = 19;
   static constexpr std::size_t kMostTexts = 8;
+  static const std::string kNoText;
 
  private:
   // Made for the arguments of each call: no more is set up than the method
