@@ -128,9 +128,16 @@ std::vector<Slot> slots_of(const contract::MemberDesc& reader, uint32_t from) {
 }
 
 uint64_t omitted_slots(const Call& call, const std::vector<Slot>& slots) {
+  // Called at every row of a reader: the arguments are looked at directly.
+  const uint32_t count = call.count();
+  const VARIANT* args = call.params->rgvarg;
+  const std::size_t n = slots.size() < 64 ? slots.size() : 64;
   uint64_t mask = 0;
-  for (std::size_t i = 0; i < slots.size() && i < 64; ++i) {
-    if (omitted(call, slots[i].arg)) mask |= uint64_t{1} << i;
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint32_t a = slots[i].arg;
+    if (a < count && args[a].vt == VT_ERROR && args[a].scode == DISP_E_PARAMNOTFOUND) {
+      mask |= uint64_t{1} << i;
+    }
   }
   return mask;
 }
