@@ -5,6 +5,7 @@
 // exactly once, in contract/classes/.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +26,85 @@ enum class Kind : uint8_t {
 // 1899; stored and carried in rows like R8.
 enum class Type : uint8_t { None, I2, I4, Bool, R8, Text, Object, Variant, Date };
 
+// The type of one argument of a method.
+enum class ArgType : uint8_t {
+  I2,
+  I4,
+  // An I4 whose null value (GetNullValue) stands for no value: party ids,
+  // stored as NULL.
+  NullableI4,
+  R8,
+  Bool,
+  Text,
+  // A longer text is cut to its capacity rather than refused, blanks
+  // around it dropped.
+  CutText,
+  // An automation date; given, a date text year-month-day is one too.
+  Date,
+  // A one-dimensional array of bytes (VT_ARRAY | VT_UI1); given by value,
+  // by reference or in a variant by reference.
+  Bytes,
+  // Passed, and not read.
+  Unused,
+};
+
+// How an argument travels.
+enum class Dir : uint8_t {
+  In,   // a value
+  Out,  // by reference: the method writes it
+  Ref,  // by reference: the method reads it and may write it back
+};
+
+// One argument of a method. `name` is what a refusal calls it ("the
+// revision date"); `capacity` bounds a text as MemberDesc::capacity does.
+struct ArgDesc {
+  const char* name;
+  ArgType type;
+  Dir dir;
+  int capacity;
+};
+
+constexpr ArgDesc in(const char* name, ArgType type, int capacity = 0) {
+  return ArgDesc{name, type, Dir::In, capacity};
+}
+constexpr ArgDesc out(const char* name, ArgType type) { return ArgDesc{name, type, Dir::Out, 0}; }
+constexpr ArgDesc ref(const char* name, ArgType type) { return ArgDesc{name, type, Dir::Ref, 0}; }
+
+// A group of arguments several methods take.
+template <std::size_t N>
+using ArgList = std::array<ArgDesc, N>;
+
+// The arguments of `a` followed by those of `b`.
+template <std::size_t A, std::size_t B>
+constexpr ArgList<A + B> join(const ArgList<A>& a, const ArgList<B>& b) {
+  ArgList<A + B> all{};
+  for (std::size_t i = 0; i < A; ++i) all[i] = a[i];
+  for (std::size_t i = 0; i < B; ++i) all[A + i] = b[i];
+  return all;
+}
+template <std::size_t A, std::size_t B, std::size_t... C>
+constexpr auto join(const ArgList<A>& a, const ArgList<B>& b, const ArgList<C>&... rest) {
+  return join(join(a, b), rest...);
+}
+
+// The same arguments as outputs (what a reader delivers of what a writer
+// is given); their names and capacities stay.
+template <std::size_t N>
+constexpr ArgList<N> as_outputs(const ArgList<N>& a) {
+  ArgList<N> outs{};
+  for (std::size_t i = 0; i < N; ++i) {
+    outs[i] = ArgDesc{a[i].name, a[i].type, Dir::Out, a[i].capacity};
+  }
+  return outs;
+}
+
+// The same arguments with argument i of type `type`.
+template <std::size_t N>
+constexpr ArgList<N> with_type(ArgList<N> a, std::size_t i, ArgType type) {
+  a[i].type = type;
+  return a;
+}
+
 struct MemberDesc {
   DispId id;
   const char* name;
@@ -35,6 +115,12 @@ struct MemberDesc {
   int capacity;
   uint8_t min_args;  // methods
   uint8_t max_args;
+  // Methods described with their arguments: each in order; max_args of
+  // them, the last max_args - min_args optional.
+  const ArgDesc* args = nullptr;
+  // The arguments up to the last one the method reads (not an output): a
+  // reader of many outputs reads only its first few.
+  uint8_t read_args = 0;
 };
 
 // The members every entity class has, by role. Null where the class has none.
@@ -72,6 +158,26 @@ constexpr MemberDesc put_only(DispId id, const char* name, Type type) {
 constexpr MemberDesc method(DispId id, const char* name, Type result, uint8_t min_args = 0,
                             uint8_t max_args = 0) {
   return MemberDesc{id, name, Kind::Method, result, 0, min_args, max_args};
+}
+// A method with its arguments: min and max counts follow from them (the
+// last `optional` may be left out).
+template <std::size_t N>
+constexpr MemberDesc method(DispId id, const char* name, Type result, const ArgList<N>& args,
+                            uint8_t optional = 0) {
+  static_assert(N < 256, "a method has at most 255 arguments");
+  uint8_t read = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (args[i].dir != Dir::Out) read = static_cast<uint8_t>(i + 1);
+  }
+  return MemberDesc{id,
+                    name,
+                    Kind::Method,
+                    result,
+                    0,
+                    static_cast<uint8_t>(N - optional),
+                    static_cast<uint8_t>(N),
+                    args.data(),
+                    read};
 }
 // The members of the entity contract.
 constexpr MemberDesc execute(DispId id) { return method(id, "Execute", Type::I2, 1, 1); }

@@ -1,8 +1,8 @@
 // The attached lists of IDesign: the arrays of element objects put on
 // UserFields, Styles, PrintItems and Thumbnails, kept until Execute, and
-// their rows in zv_design_user_field, zv_design_style, zv_design_print_item
-// and zv_design_thumbnail, which hang on the design's id. A list put
-// replaces the stored one; a list not put stays as it is.
+// their rows in the design's child tables (attached_lists.h), which hang on
+// the design's id. A list put replaces the stored one; a list not put stays
+// as it is.
 #include "documents/design_lists.h"
 
 #include <set>
@@ -21,53 +21,55 @@
 namespace zurav::control {
 namespace {
 
-namespace uf = contract::design_user_field;
-namespace st = contract::design_style;
-namespace pi = contract::design_print_item;
+namespace dz = contract::design;
 namespace th = contract::thumbnail;
 
 using KeptPut = std::shared_ptr<DesignPut>;
 
+const ChildTable& list_of(ListKind kind) { return child_table(ListOwner::Design, kind); }
+
+// The IDesign member that takes each list, by ListKind.
+constexpr const MemberDesc* kListMembers[] = {&dz::UserFields, &dz::Styles, &dz::PrintItems,
+                                              &dz::Thumbnails};
+
 // Reads the elements of a list argument with `read`; the list is kept only
 // when every element reads.
-template <class Value, class Read>
-HRESULT put_list(Object& self, Call& call, std::optional<std::vector<Value>> DesignPut::*list,
-                 Read read) {
+template <class Read>
+HRESULT put_list(Object& self, Call& call, ListKind kind, Read read) {
   if (call.count() != 1) return DISP_E_BADPARAMCOUNT;
-  std::vector<Value> values;
+  std::vector<Element> values;
   if (HRESULT hr = read_objects(call.arg(0), read, &values); FAILED(hr)) return hr;
-  design_put(self).*list = std::move(values);
+  design_put(self).lists[static_cast<std::size_t>(kind)] = std::move(values);
   return S_OK;
 }
 
-HRESULT read_user_field(IDispatch* object, DesignUserFieldValue* out) {
-  HRESULT hr = read_number(object, uf::FieldId.id, &out->field_id);
-  if (SUCCEEDED(hr)) hr = read_text(object, uf::Value.id, &out->value);
-  return hr;
-}
-
-HRESULT read_style(IDispatch* object, DesignStyleValue* out) {
-  HRESULT hr = read_text(object, st::Code.id, &out->code);
-  if (SUCCEEDED(hr)) hr = read_text(object, st::Description.id, &out->description);
-  return hr;
-}
-
-HRESULT read_print_item(IDispatch* object, DesignPrintItemValue* out) {
-  HRESULT hr = read_number(object, pi::PrintItemId.id, &out->print_item_id);
-  if (SUCCEEDED(hr)) hr = read_text(object, pi::PrintItemName.id, &out->name);
-  return hr;
+// An element of `list` read through the element object's members, column
+// by column.
+HRESULT read_element(const ChildTable& list, IDispatch* object, Element* out) {
+  out->assign(list.columns.size(), ElementValue{});
+  for (std::size_t i = 0; i < list.columns.size(); ++i) {
+    const MemberDesc& m = *list.columns[i].member;
+    const HRESULT hr = m.type == Type::Text ? read_text(object, m.id, &(*out)[i].text)
+                                            : read_number(object, m.id, &(*out)[i].number);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
 }
 
 // An IThumbnail of this control hands its bytes on without a copy; another
 // object is read through its members.
-HRESULT read_thumbnail(IDispatch* object, ThumbnailValue* out) {
+HRESULT read_thumbnail(IDispatch* object, Element* out) {
+  const ChildTable& list = list_of(ListKind::Thumbnails);
+  out->assign(list.columns.size(), ElementValue{});
+  ElementValue& type = (*out)[list.at(th::Type_)];
+  ElementValue& data = (*out)[list.at(th::Data)];
   if (Object* own = dynamic_cast<Object*>(object); own != nullptr && &own->def() == &thumbnail_class()) {
-    out->type = own->cell_by_id(th::Type_.id).number;
-    out->data = thumbnail_bytes(*own);
-    if (out->data == nullptr) out->data = std::make_shared<const std::vector<uint8_t>>();
+    type.number = own->cell_by_id(th::Type_.id).number;
+    data.data = thumbnail_bytes(*own);
+    if (data.data == nullptr) data.data = std::make_shared<const std::vector<uint8_t>>();
     return S_OK;
   }
-  HRESULT hr = read_number(object, th::Type_.id, &out->type);
+  HRESULT hr = read_number(object, th::Type_.id, &type.number);
   if (FAILED(hr)) return hr;
   DISPPARAMS none{nullptr, 0};
   VARIANT got;
@@ -76,9 +78,9 @@ HRESULT read_thumbnail(IDispatch* object, ThumbnailValue* out) {
   auto bytes = std::make_shared<std::vector<uint8_t>>();
   if (SUCCEEDED(hr) && got.vt == (VT_ARRAY | VT_UI1) && got.parray != nullptr &&
       got.parray->cDims == 1) {
-    void* data = nullptr;
-    if (SUCCEEDED(SafeArrayAccessData(got.parray, &data))) {
-      const uint8_t* begin = static_cast<const uint8_t*>(data);
+    void* raw = nullptr;
+    if (SUCCEEDED(SafeArrayAccessData(got.parray, &raw))) {
+      const uint8_t* begin = static_cast<const uint8_t*>(raw);
       bytes->assign(begin, begin + got.parray->rgsabound[0].cElements);
       SafeArrayUnaccessData(got.parray);
     }
@@ -86,8 +88,15 @@ HRESULT read_thumbnail(IDispatch* object, ThumbnailValue* out) {
     hr = DISP_E_TYPEMISMATCH;
   }
   VariantClear(&got);
-  out->data = std::move(bytes);
+  data.data = std::move(bytes);
   return FAILED(hr) ? DISP_E_TYPEMISMATCH : S_OK;
+}
+
+HRESULT put_described(Object& self, Call& call, ListKind kind) {
+  const ChildTable& list = list_of(kind);
+  return put_list(self, call, kind, [&list](IDispatch* object, Element* out) {
+    return read_element(list, object, out);
+  });
 }
 
 // Status 4 when `text` does not fit the element property `member`.
@@ -108,90 +117,6 @@ int16_t check_text(Object& self, const char* list, std::size_t at, const MemberD
   return status::kOk;
 }
 
-void clear_list(store::Connection& connection, const char* table, int64_t id) {
-  store::StatementLease drop =
-      connection.prepare(std::string("DELETE FROM ") + table + " WHERE design_id = ?");
-  drop->bind_int(1, id);
-  step_on(*drop, table);
-}
-
-// Replaces the rows of design `id` in `table` by one row per value, each
-// inserted by `insert` with the id as parameter 1 and `bind(statement,
-// position, value)` binding the rest (positions count from 1).
-template <class Value, class Bind>
-void replace_rows(store::Connection& connection, int64_t id, const char* table,
-                  const char* insert, const std::vector<Value>& values, Bind bind) {
-  clear_list(connection, table, id);
-  int64_t position = 0;
-  for (const Value& v : values) {
-    store::StatementLease add = connection.prepare(insert);
-    add->bind_int(1, id);
-    bind(*add, ++position, v);
-    step_on(*add, table);
-  }
-}
-
-void write_user_fields(store::Connection& connection, int64_t id,
-                       const std::vector<DesignUserFieldValue>& values) {
-  replace_rows(connection, id, "zv_design_user_field",
-               "INSERT INTO zv_design_user_field (design_id, field_id, value) VALUES (?, ?, ?)",
-               values, [](store::Statement& add, int64_t, const DesignUserFieldValue& v) {
-                 add.bind_int(2, v.field_id);
-                 add.bind_text(3, v.value);
-               });
-}
-
-void write_styles(store::Connection& connection, int64_t id,
-                  const std::vector<DesignStyleValue>& values) {
-  replace_rows(connection, id, "zv_design_style",
-               "INSERT INTO zv_design_style (design_id, position, code, code_folded, "
-               "description) VALUES (?, ?, ?, ?, ?)",
-               values, [](store::Statement& add, int64_t position, const DesignStyleValue& v) {
-                 add.bind_int(2, position);
-                 add.bind_text(3, v.code);
-                 add.bind_text(4, fold_case(v.code));
-                 add.bind_text(5, v.description);
-               });
-}
-
-void write_print_items(store::Connection& connection, int64_t id,
-                       const std::vector<DesignPrintItemValue>& values) {
-  replace_rows(connection, id, "zv_design_print_item",
-               "INSERT INTO zv_design_print_item (design_id, position, print_item_id, name) "
-               "VALUES (?, ?, ?, ?)",
-               values, [](store::Statement& add, int64_t position, const DesignPrintItemValue& v) {
-                 add.bind_int(2, position);
-                 add.bind_int(3, v.print_item_id);
-                 add.bind_text(4, v.name);
-               });
-}
-
-void write_thumbnails(store::Connection& connection, int64_t id,
-                      const std::vector<ThumbnailValue>& values) {
-  replace_rows(connection, id, "zv_design_thumbnail",
-               "INSERT INTO zv_design_thumbnail (design_id, position, type, data) "
-               "VALUES (?, ?, ?, ?)",
-               values, [](store::Statement& add, int64_t position, const ThumbnailValue& v) {
-                 static const uint8_t kNone = 0;
-                 const std::vector<uint8_t>& bytes = *v.data;
-                 add.bind_int(2, position);
-                 add.bind_int(3, v.type);
-                 add.bind_blob(4, bytes.empty() ? &kNone : bytes.data(), bytes.size());
-               });
-}
-
-// The child tables and the columns a copy carries over (all but design_id).
-struct ChildTable {
-  const char* table;
-  const char* columns;
-};
-constexpr ChildTable kChildren[] = {
-    {"zv_design_user_field", "field_id, value"},
-    {"zv_design_style", "position, code, code_folded, description"},
-    {"zv_design_print_item", "position, print_item_id, name"},
-    {"zv_design_thumbnail", "position, type, data"},
-};
-
 }  // namespace
 
 DesignPut& design_put(Object& self) {
@@ -208,88 +133,81 @@ const DesignPut* kept_design_put(Object& self) {
 }
 
 HRESULT put_user_fields(Object& self, Call& call) {
-  return put_list(self, call, &DesignPut::user_fields, &read_user_field);
+  return put_described(self, call, ListKind::UserFields);
 }
-HRESULT put_styles(Object& self, Call& call) {
-  return put_list(self, call, &DesignPut::styles, &read_style);
-}
+HRESULT put_styles(Object& self, Call& call) { return put_described(self, call, ListKind::Styles); }
 HRESULT put_print_items(Object& self, Call& call) {
-  return put_list(self, call, &DesignPut::print_items, &read_print_item);
+  return put_described(self, call, ListKind::PrintItems);
 }
 
 int16_t check_lists(Object& self, const DesignPut& put) {
-  if (put.user_fields) {
+  for (const ChildTable* list : child_tables(ListOwner::Design)) {
+    const std::optional<std::vector<Element>>& values =
+        put.lists[static_cast<std::size_t>(list->kind)];
+    if (!values) continue;
+    const char* name = kListMembers[static_cast<std::size_t>(list->kind)]->name;
     std::set<int64_t> seen;
-    for (std::size_t i = 0; i < put.user_fields->size(); ++i) {
-      const DesignUserFieldValue& v = (*put.user_fields)[i];
-      if (int16_t s = check_text(self, "UserFields", i, uf::Value, v.value)) return s;
-      if (!seen.insert(v.field_id).second) {
+    for (std::size_t i = 0; i < values->size(); ++i) {
+      const Element& e = (*values)[i];
+      for (std::size_t c = 0; c < list->columns.size(); ++c) {
+        const MemberDesc& m = *list->columns[c].member;
+        if (m.type != Type::Text) continue;
+        if (int16_t s = check_text(self, name, i, m, e[c].text)) return s;
+      }
+      if (list->kind != ListKind::UserFields) continue;
+      const int64_t field = e[list->at(contract::design_user_field::FieldId)].number;
+      if (!seen.insert(field).second) {
         return self.fail(status::kFailure, "UserFields gives the user field " +
-                                               std::to_string(v.field_id) +
+                                               std::to_string(field) +
                                                " twice; a design holds one value per field");
       }
-    }
-  }
-  if (put.styles) {
-    for (std::size_t i = 0; i < put.styles->size(); ++i) {
-      const DesignStyleValue& v = (*put.styles)[i];
-      if (int16_t s = check_text(self, "Styles", i, st::Code, v.code)) return s;
-      if (int16_t s = check_text(self, "Styles", i, st::Description, v.description)) return s;
-    }
-  }
-  if (put.print_items) {
-    for (std::size_t i = 0; i < put.print_items->size(); ++i) {
-      const DesignPrintItemValue& v = (*put.print_items)[i];
-      if (int16_t s = check_text(self, "PrintItems", i, pi::PrintItemName, v.name)) return s;
     }
   }
   return status::kOk;
 }
 
 void write_lists(store::Connection& connection, int64_t id, const DesignPut& put) {
-  if (put.user_fields) write_user_fields(connection, id, *put.user_fields);
-  if (put.styles) write_styles(connection, id, *put.styles);
-  if (put.print_items) write_print_items(connection, id, *put.print_items);
-  if (put.thumbnails) write_thumbnails(connection, id, *put.thumbnails);
+  for (const ChildTable* list : child_tables(ListOwner::Design)) {
+    const std::optional<std::vector<Element>>& values =
+        put.lists[static_cast<std::size_t>(list->kind)];
+    if (values) replace_elements(connection, *list, id, *values);
+  }
 }
 
 void delete_lists(store::Connection& connection, int64_t id) {
-  for (const ChildTable& child : kChildren) clear_list(connection, child.table, id);
+  for (const ChildTable* list : child_tables(ListOwner::Design)) {
+    clear_elements(connection, *list, id);
+  }
 }
 
 void copy_lists(store::Connection& connection, int64_t from, int64_t to) {
-  for (const ChildTable& child : kChildren) {
-    store::StatementLease copy = connection.prepare(
-        std::string("INSERT INTO ") + child.table + " (design_id, " + child.columns +
-        ") SELECT ?, " + child.columns + " FROM " + child.table + " WHERE design_id = ?");
-    copy->bind_int(1, to);
-    copy->bind_int(2, from);
-    step_on(*copy, child.table);
+  for (const ChildTable* list : child_tables(ListOwner::Design)) {
+    copy_elements(connection, *list, from, to);
   }
 }
 
-std::vector<ThumbnailValue> stored_thumbnails(store::Connection& connection, int64_t id) {
-  std::vector<ThumbnailValue> values;
-  store::StatementLease read = connection.prepare(
-      "SELECT type, data FROM zv_design_thumbnail WHERE design_id = ? ORDER BY position");
-  read->bind_int(1, id);
-  while (read->step()) {
-    values.push_back(ThumbnailValue{
-        read->column_int(0), std::make_shared<const std::vector<uint8_t>>(read->column_blob(1))});
-  }
-  return values;
+// A new IThumbnail per element of a thumbnail list: its Type and bytes.
+SAFEARRAY* thumbnail_objects(const std::vector<Element>& values) {
+  const ChildTable& list = list_of(ListKind::Thumbnails);
+  const std::size_t type = list.at(th::Type_), data = list.at(th::Data);
+  return new_object_array(thumbnail_class(), values.size(), [&](Object& object, std::size_t i) {
+    object.cell_by_id(th::Type_.id).number = values[i][type].number;
+    set_thumbnail_bytes(object, values[i][data].data);
+  });
 }
 
 HRESULT design_thumbnails(Object& self, Call& call) {
   if ((call.flags & DISPATCH_PROPERTYPUT) != 0) {
-    return put_list(self, call, &DesignPut::thumbnails, &read_thumbnail);
+    return put_list(self, call, ListKind::Thumbnails, &read_thumbnail);
   }
   if (call.count() != 0) return DISP_E_BADPARAMCOUNT;
   self.error_text().clear();
-  std::vector<ThumbnailValue> values;
+  std::vector<Element> values;
   const DesignPut* put = kept_design_put(self);
-  if (put != nullptr && put->thumbnails) {
-    values = *put->thumbnails;
+  const std::optional<std::vector<Element>>* kept =
+      put != nullptr ? &put->lists[static_cast<std::size_t>(ListKind::Thumbnails)] : nullptr;
+  if (kept != nullptr && kept->has_value()) {
+    values = **kept;
   } else {
     if (!self.logged_in()) {
       self.fail(status::kFailure, "not logged in");
@@ -297,18 +215,14 @@ HRESULT design_thumbnails(Object& self, Call& call) {
     }
     const int16_t s = self.guarded([&](store::Connection& connection) -> int16_t {
       const std::optional<int64_t> id = stored_design_id(self, connection);
-      if (id) values = stored_thumbnails(connection, *id);
+      if (id) values = read_elements(connection, list_of(ListKind::Thumbnails), *id);
       return status::kOk;
     });
     if (s != status::kOk) return S_OK;
   }
-  SAFEARRAY* array = new_object_array(thumbnail_class(), values.size(),
-                                      [&](Object& object, std::size_t i) {
-                                        object.cell_by_id(th::Type_.id).number = values[i].type;
-                                        set_thumbnail_bytes(object, values[i].data);
-                                      });
+  SAFEARRAY* array = thumbnail_objects(values);
   if (array == nullptr) return E_OUTOFMEMORY;
-result_array(call, VT_DISPATCH, array);
+  result_array(call, VT_DISPATCH, array);
   return S_OK;
 }
 

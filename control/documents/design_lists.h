@@ -1,46 +1,27 @@
 // The attached lists of a design (user-field values, styles, print items,
 // thumbnails): the element classes, the lists put on IDesign as arrays of
 // element objects, and their rows in the child tables of zv_design, found by
-// the design's id (design_lists.cpp).
+// the design's id (design_lists.cpp, attached_lists.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "documents/attached_lists.h"
 #include "objects/object.h"
 
 namespace zurav::control {
 
-struct DesignUserFieldValue {
-  int64_t field_id = 0;
-  std::string value;
-};
-struct DesignStyleValue {
-  std::string code;
-  std::string description;
-};
-struct DesignPrintItemValue {
-  int64_t print_item_id = 0;
-  std::string name;
-};
-// The bytes are shared, never changed once made: an element handed on keeps
-// them without a copy.
-using Bytes = std::shared_ptr<const std::vector<uint8_t>>;
-struct ThumbnailValue {
-  int64_t type = 0;
-  Bytes data;
-};
-
 // What an IDesign keeps until Reset: each list put (absent: not put, so the
 // stored list stays), and the filter put (an owned copy of the variant).
 struct DesignPut {
-  std::optional<std::vector<DesignUserFieldValue>> user_fields;
-  std::optional<std::vector<DesignStyleValue>> styles;
-  std::optional<std::vector<DesignPrintItemValue>> print_items;
-  std::optional<std::vector<ThumbnailValue>> thumbnails;
+  // By ListKind; each element with a value per column of the design's table
+  // of the list (attached_lists.h).
+  std::array<std::optional<std::vector<Element>>, 4> lists;
   VARIANT filter;
   DesignPut() { VariantInit(&filter); }
   DesignPut(const DesignPut&) = delete;
@@ -75,6 +56,9 @@ int16_t check_lists(Object& self, const DesignPut& put);
 // deletes the stored one). Throws the store's failures; the caller holds
 // the transaction.
 void write_lists(store::Connection& connection, int64_t id, const DesignPut& put);
+// A new IThumbnail per element of a thumbnail list (of any owner): its Type
+// and bytes. Null when memory runs out.
+SAFEARRAY* thumbnail_objects(const std::vector<Element>& values);
 // Deletes every attached row of design `id`.
 void delete_lists(store::Connection& connection, int64_t id);
 // Copies every attached row of design `from` to design `to`.
@@ -82,7 +66,5 @@ void copy_lists(store::Connection& connection, int64_t from, int64_t to);
 // The id of the stored design whose key (Name, ResourceID, Revision) is put
 // on `self`; none when no design has it (design.cpp).
 std::optional<int64_t> stored_design_id(Object& self, store::Connection& connection);
-// The stored thumbnails of design `id`, in order.
-std::vector<ThumbnailValue> stored_thumbnails(store::Connection& connection, int64_t id);
 
 }  // namespace zurav::control

@@ -32,13 +32,10 @@ constexpr const char* kDesignsOf =
 // transaction. Refused (status 4) while software feature 5 is off; 11 when
 // no such design is stored.
 HRESULT delete_design(Object& self, Call& call) {
-  MemberArgs args(call);
-  std::string name;
-  int32_t resource = 0, revision = 0;
-  if (!args.text(0, "the design name", contract::design::Name.capacity, &name) ||
-      !args.i4(1, &resource) || !args.i4(2, &revision)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::DeleteDesign);
+  if (args.failed()) return args.finish(call);
+  const std::string& name = args.text(0);
+  const int32_t resource = args.i4(1), revision = args.i4(2);
   return answer_status(
       call, on_default(self, [&](store::Connection& c) -> int16_t {
         if (!Site::instance().feature(kDesignsDeletable)) {
@@ -86,19 +83,16 @@ HRESULT delete_design(Object& self, Call& call) {
 // software feature 9 is off; 11 when there is no such rule. The name is
 // written only on success.
 HRESULT get_auto_num_file(Object& self, Call& call) {
-  MemberArgs args(call);
-  int32_t resource = 0;
-  int16_t file_type = 0, mode = 0;
-  if (!args.i4(0, &resource) || !args.i2(1, &file_type) || !args.i2(2, &mode)) {
-    return args.finish();
-  }
-  if (mode != 0 && mode != 1) {
+  MethodArgs args(call, m::GetAutoNumFile);
+  const int32_t resource = args.i4(0);
+  const int16_t file_type = args.i2(1), mode = args.i2(2);
+  if (!args.failed() && mode != 0 && mode != 1) {
     args.refuse(
         "GetAutoNumFile takes mode 0 (draw a name) or 1 (ask whether a rule gives "
         "one), not " +
         std::to_string(mode));
-    return args.finish();
   }
+  if (args.failed()) return args.finish(call);
   if (!by_reference(call, 3)) return DISP_E_TYPEMISMATCH;
   std::string name;
   const int16_t s = on_default(self, [&](store::Connection& c) -> int16_t {

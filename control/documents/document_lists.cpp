@@ -14,6 +14,8 @@
 #include "contract/classes/hier_style.h"
 #include "contract/classes/main_control.h"
 #include "text/fold.h"
+#include "contract/classes/layout_design.h"
+#include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
 #include "documents/main_control_documents.h"
 #include "site/main_control_support.h"
@@ -26,10 +28,6 @@ namespace {
 
 namespace m = contract::main_control;
 
-constexpr int kNameCapacity = contract::design::Name.capacity;
-constexpr int kValueCapacity = contract::design_user_field::Value.capacity;
-constexpr int kStyleCodeCapacity = contract::design_style::Code.capacity;
-constexpr int kPrintItemNameCapacity = contract::design_print_item::PrintItemName.capacity;
 
 // The key of a layout, or of a placed design (with its include number).
 struct LayoutKey {
@@ -43,17 +41,21 @@ struct LayoutKey {
   uint32_t next_arg() const { return placement ? 4 : 3; }
 };
 
-bool read_key(MemberArgs& args, bool placement, LayoutKey* key) {
-  key->placement = placement;
-  layouts::LayoutKey& layout = key->key.layout;
-  if (!args.text(0, "the layout name", kNameCapacity, &layout.name) ||
-      !args.i4(1, &layout.resource_id) || !args.i4(2, &layout.revision) ||
-      (placement && !args.i4(3, &key->key.include_num))) {
-    return false;
+// The key the arguments start with; a key that cannot name a stored row is
+// refused.
+LayoutKey read_key(MethodArgs& args, bool placement) {
+  LayoutKey key;
+  key.placement = placement;
+  layouts::LayoutKey& layout = key.key.layout;
+  layout.name = args.text(0);
+  layout.resource_id = args.i4(1);
+  layout.revision = args.i4(2);
+  if (placement) key.key.include_num = args.i4(3);
+  if (!args.failed()) {
+    std::string problem = placement ? layouts::key_problem(key.key) : layouts::key_problem(layout);
+    if (!problem.empty()) args.refuse(std::move(problem));
   }
-  const std::string problem =
-      placement ? layouts::key_problem(key->key) : layouts::key_problem(layout);
-  return problem.empty() || args.refuse(problem);
+  return key;
 }
 
 // The id of the stored layout or placement of `key`, 0 when there is none.
@@ -79,39 +81,26 @@ HRESULT write_to(Object& self, Call& call, const LayoutKey& key, Work&& work) {
                        }));
 }
 
-// The user-field value of a layout or placement: its table and owner column.
-struct ValueTable {
-  const char* update;
-  const char* insert;
-  const char* remove;
-};
-const ValueTable kLayoutValues{
-    "UPDATE zv_layout_user_field SET value = ? WHERE layout_id = ? AND field_id = ?",
-    "INSERT INTO zv_layout_user_field (value, layout_id, field_id) VALUES (?, ?, ?)",
-    "DELETE FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?"};
-const ValueTable kPlacementValues{
-    "UPDATE zv_layout_design_user_field SET value = ? WHERE placement_id = ? AND field_id = ?",
-    "INSERT INTO zv_layout_design_user_field (value, placement_id, field_id) VALUES (?, ?, ?)",
-    nullptr};
+namespace uf = contract::design_user_field;
 
-// Writes `value` of field `field` of `owner` by `sql` (update or insert):
-// whether a row was written.
-bool write_value(store::Connection& c, const char* sql, const std::string& value, int64_t owner,
-                 int32_t field) {
-  store::StatementLease write = c.prepare(sql);
-  write->bind_text(1, value);
-  write->bind_int(2, owner);
-  write->bind_int(3, field);
-  write->step();
-  return write->rows_changed() > 0;
+// The user-field values of layouts and of placed designs, found by field id.
+const ElementByKey& value_of(bool placement) {
+  static const ElementByKey layout(child_table(ListOwner::Layout, ListKind::UserFields),
+                                   uf::FieldId, &uf::Value);
+  static const ElementByKey placed(child_table(ListOwner::Placement, ListKind::UserFields),
+                                   uf::FieldId, &uf::Value);
+  return placement ? placed : layout;
 }
 
-bool layout_value_stored(store::Connection& c, int64_t layout, int32_t field) {
-  store::StatementLease find =
-      c.prepare("SELECT 1 FROM zv_layout_user_field WHERE layout_id = ? AND field_id = ?");
-  find->bind_int(1, layout);
-  find->bind_int(2, field);
-  return find->step();
+// Adds the value of field `field` to `owner`'s list.
+void add_value(store::Connection& c, bool placement, int64_t owner, int32_t field,
+               const std::string& value) {
+  const ChildTable& list =
+      child_table(placement ? ListOwner::Placement : ListOwner::Layout, ListKind::UserFields);
+  Element e(list.columns.size());
+  e[list.at(uf::FieldId)].number = field;
+  e[list.at(uf::Value)].text = value;
+  add_element(c, list, owner, 0, e);
 }
 
 enum class ValueChange { Add, Set, Delete, Upsert };
@@ -119,73 +108,69 @@ enum class ValueChange { Add, Set, Delete, Upsert };
 // AddLayoutUserField, SetLayoutUserField, DeleteLayoutUserField (name,
 // resource id, revision, field id, value) and SetEmbDesignUserField (the
 // four placement values, field id, value).
-HRESULT change_value(Object& self, Call& call, bool placement, ValueChange change) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t field = 0;
-  std::string value;
-  if (!read_key(args, placement, &key) || !args.i4(key.next_arg(), &field)) return args.finish();
+HRESULT change_value(Object& self, Call& call, const MemberDesc& method, bool placement,
+                     ValueChange change) {
+  MethodArgs args(call, method);
+  const LayoutKey key = read_key(args, placement);
+  if (args.failed()) return args.finish(call);
+  const int32_t field = args.i4(key.next_arg());
   // DeleteLayoutUserField is given the empty text as the value; it is not used.
-  if (change != ValueChange::Delete &&
-      !args.text(key.next_arg() + 1, "the value", kValueCapacity, &value)) {
-    return args.finish();
-  }
-  const ValueTable& table = placement ? kPlacementValues : kLayoutValues;
+  const std::string& value = args.text(key.next_arg() + 1);
+  const ElementByKey& values = value_of(placement);
+  ElementValue field_key;
+  field_key.number = field;
   const std::string field_text = "user field " + std::to_string(field) + " of " + key.describe();
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     switch (change) {
       case ValueChange::Add:
-        if (layout_value_stored(c, id, field)) {
+        if (values.held(c, id, field_key)) {
           return main_failure(status::kStoreFailure, error_code::kConstraint,
                               field_text +
                                   " has a value already; change it with "
                                   "SetLayoutUserField");
         }
-        write_value(c, table.insert, value, id, field);
+        add_value(c, placement, id, field, value);
         return status::kOk;
       case ValueChange::Set:
-        if (write_value(c, table.update, value, id, field)) return status::kOk;
+        if (values.set(c, id, field_key, value)) return status::kOk;
         return main_failure(status::kNoRow, field_text + " has no value to change");
       case ValueChange::Upsert:
-        if (!write_value(c, table.update, value, id, field)) {
-          write_value(c, table.insert, value, id, field);
-        }
+        if (!values.set(c, id, field_key, value)) add_value(c, placement, id, field, value);
         return status::kOk;
-      case ValueChange::Delete: {
-        store::StatementLease remove = c.prepare(table.remove);
-        remove->bind_int(1, id);
-        remove->bind_int(2, field);
-        remove->step();
-        if (remove->rows_changed() > 0) return status::kOk;
+      case ValueChange::Delete:
+        if (values.remove(c, id, field_key)) return status::kOk;
         return main_failure(status::kNoRow, field_text + " has no value to delete");
-      }
     }
     return status::kOk;
   });
 }
 
 HRESULT add_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Add);
+  return change_value(self, call, m::AddLayoutUserField, false, ValueChange::Add);
 }
 HRESULT set_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Set);
+  return change_value(self, call, m::SetLayoutUserField, false, ValueChange::Set);
 }
 HRESULT delete_layout_user_field(Object& self, Call& call) {
-  return change_value(self, call, false, ValueChange::Delete);
+  return change_value(self, call, m::DeleteLayoutUserField, false, ValueChange::Delete);
 }
 HRESULT set_emb_design_user_field(Object& self, Call& call) {
-  return change_value(self, call, true, ValueChange::Upsert);
+  return change_value(self, call, m::SetEmbDesignUserField, true, ValueChange::Upsert);
 }
 
 // A style code: not empty and without blanks around it (a key is stored as
 // the library reads it back).
-bool read_code(MemberArgs& args, uint32_t i, int capacity, std::string* code) {
-  if (!args.text(i, "the style code", capacity, code)) return false;
-  if (code->empty()) return args.refuse("the style code must not be empty");
-  if (util::trim_blanks(*code).size() != code->size()) {
-    return args.refuse("the style code \"" + *code + "\" must not begin or end with a blank");
+// The style code of argument i: not empty and without blanks around it
+// (a key is stored as the library reads it back).
+const std::string& read_code(MethodArgs& args, uint32_t i) {
+  const std::string& code = args.text(i);
+  if (args.failed()) return code;
+  if (code.empty()) {
+    args.refuse("the style code must not be empty");
+  } else if (util::trim_blanks(code).size() != code.size()) {
+    args.refuse("the style code \"" + code + "\" must not begin or end with a blank");
   }
-  return true;
+  return code;
 }
 
 // AddStyle(code, description): adds a characteristic at the root of the
@@ -193,12 +178,10 @@ bool read_code(MemberArgs& args, uint32_t i, int capacity, std::string* code) {
 // is left as it is: status 0, nothing added.
 HRESULT add_style(Object& self, Call& call) {
   namespace h = contract::hier_style;
-  MemberArgs args(call);
-  std::string code, description;
-  if (!read_code(args, 0, h::Code.capacity, &code) ||
-      !args.text(1, "the style description", h::Description.capacity, &description)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::AddStyle);
+  const std::string& code = read_code(args, 0);
+  const std::string& description = args.text(1);
+  if (args.failed()) return args.finish(call);
   return answer_status(
       call, on_default(self, [&](store::Connection& c) -> int16_t {
         int16_t s = status::kOk;
@@ -230,42 +213,22 @@ HRESULT add_style(Object& self, Call& call) {
       }));
 }
 
-// The position after the last one of a placed design's list in `table`.
-int64_t next_position(store::Connection& c, const char* table, int64_t placement) {
-  store::StatementLease last =
-      c.prepare(std::string("SELECT MAX(position) FROM ") + table + " WHERE placement_id = ?");
-  last->bind_int(1, placement);
-  return last->step() && !last->column_is_null(0) ? last->column_int(0) + 1 : 0;
-}
-
 // SetEmbDesignStyle(the four placement values, code): adds the style to the
 // placed design's list; a code it holds already (by case fold) is not added
 // twice.
 HRESULT set_emb_design_style(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  std::string code;
-  if (!read_key(args, true, &key) || !read_code(args, 4, kStyleCodeCapacity, &code)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::SetEmbDesignStyle);
+  const LayoutKey key = read_key(args, true);
+  const std::string& code = read_code(args, 4);
+  if (args.failed()) return args.finish(call);
+  namespace pst = contract::layout_design_style;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::Styles);
+  static const ElementByKey by_code(list, pst::Code);
+  Element style(list.columns.size());
+  style[list.at(pst::Code)].text = code;
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
-    const std::string folded = fold_case(code);
-    {
-      store::StatementLease held = c.prepare(
-          "SELECT 1 FROM zv_layout_design_style WHERE placement_id = ? AND code_folded = ?");
-      held->bind_int(1, id);
-      held->bind_text(2, folded);
-      if (held->step()) return status::kOk;
-    }
-    const int64_t position = next_position(c, "zv_layout_design_style", id);
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_style (placement_id, position, code, code_folded) "
-        "VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, position);
-    add->bind_text(3, code);
-    add->bind_text(4, folded);
-    add->step();
+    if (by_code.held(c, id, style[list.at(pst::Code)])) return status::kOk;
+    add_element(c, list, id, next_position(c, list, id), style);
     return status::kOk;
   });
 }
@@ -274,32 +237,20 @@ HRESULT set_emb_design_style(Object& self, Call& call) {
 // adds the print item to the placed design (number up 1, both layout values
 // 0), or renames the one it holds with that id.
 HRESULT set_emb_design_print_item(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t item = 0;
-  std::string name;
-  if (!read_key(args, true, &key) || !args.i4(4, &item) ||
-      !args.text(5, "the print item name", kPrintItemNameCapacity, &name)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::SetEmbDesignPrintItem);
+  const LayoutKey key = read_key(args, true);
+  if (args.failed()) return args.finish(call);
+  const int32_t item = args.i4(4);
+  const std::string& name = args.text(5);
+  namespace pi = contract::design_print_item;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::PrintItems);
+  static const ElementByKey by_id(list, pi::PrintItemId, &pi::PrintItemName);
+  Element print_item(list.columns.size());
+  print_item[list.at(pi::PrintItemId)].number = item;
+  print_item[list.at(pi::PrintItemName)].text = name;
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
-    store::StatementLease rename = c.prepare(
-        "UPDATE zv_layout_design_print_item SET name = ? WHERE placement_id = ? AND "
-        "print_item_id = ?");
-    rename->bind_text(1, name);
-    rename->bind_int(2, id);
-    rename->bind_int(3, item);
-    rename->step();
-    if (rename->rows_changed() > 0) return status::kOk;
-    const int64_t position = next_position(c, "zv_layout_design_print_item", id);
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_print_item (placement_id, position, print_item_id, name, "
-        "layout_value1, number_up, layout_value2) VALUES (?, ?, ?, ?, 0, 1, 0)");
-    add->bind_int(1, id);
-    add->bind_int(2, position);
-    add->bind_int(3, item);
-    add->bind_text(4, name);
-    add->step();
+    if (by_id.set(c, id, print_item[list.at(pi::PrintItemId)], name)) return status::kOk;
+    add_element(c, list, id, next_position(c, list, id), print_item);
     return status::kOk;
   });
 }
@@ -308,13 +259,10 @@ HRESULT set_emb_design_print_item(Object& self, Call& call) {
 // print item id, layout value 1, layout value 2): stores the two values of
 // the placed design's print item; 11 when it does not hold that item.
 HRESULT update_layout_print_item(Object& self, Call& call) {
-  MemberArgs args(call);
-  LayoutKey key;
-  int32_t item = 0, value1 = 0, value2 = 0;
-  if (!read_key(args, true, &key) || !args.i4(4, &item) || !args.i4(5, &value1) ||
-      !args.i4(6, &value2)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::UpdateLayoutPrintItem);
+  const LayoutKey key = read_key(args, true);
+  if (args.failed()) return args.finish(call);
+  const int32_t item = args.i4(4), value1 = args.i4(5), value2 = args.i4(6);
   return write_to(self, call, key, [&](store::Connection& c, int64_t id) -> int16_t {
     store::StatementLease update = c.prepare(
         "UPDATE zv_layout_design_print_item SET layout_value1 = ?, layout_value2 = ? WHERE "

@@ -9,6 +9,7 @@
 // stands for any value. Names are compared by their case fold. Rows come in
 // the order of the key values, then of the list's own order (field id,
 // position, include number).
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "contract/classes/design.h"
 #include "contract/classes/main_control.h"
 #include "text/fold.h"
+#include "documents/attached_lists.h"
 #include "documents/main_control_documents.h"
 #include "site/main_control_support.h"
 #include "documents/row_protocol.h"
@@ -92,6 +94,7 @@ struct NamedReader {
   std::vector<std::string> columns;  // the column of each slot
   std::string tail;                  // from, condition and order
   std::string sql;                   // the select of every column
+  const MemberDesc* member = nullptr;  // the reader's description
 
   // The select with the column of each slot in `left_out` (bit per slot)
   // read as NULL: a caller that omits outputs spares the store reading
@@ -106,34 +109,49 @@ struct NamedReader {
   }
 };
 
-// A reader of `scope` delivering `columns` as `outs`, from `joins` (added
-// to the scope's tables), in key order, then `order`.
+// A reader of `scope` delivering `columns` (one per key value and output of
+// the reader's description), from `joins` (added to the scope's tables), in
+// key order, then `order`.
 NamedReader named(const MemberDesc& member, const Scope& scope, const std::string& columns,
-                  const std::vector<Out>& outs, const std::string& joins = "",
-                  const std::string& order = "") {
-  NamedReader r{member.id, scope.key_count, {}, split_columns(scope.key_columns + ", " + columns),
+                  const std::string& joins = "", const std::string& order = "") {
+  NamedReader r{member.id, scope.key_count, row_protocol::slots_of(member, 1),
+                split_columns(scope.key_columns + ", " + columns),
                 scope.from + joins + scope.where + " ORDER BY " + scope.key_columns + order, ""};
-  for (int k = 0; k < scope.key_count; ++k) {
-    r.slots.push_back(Slot{static_cast<uint32_t>(1 + k), Out::I4, true});
-  }
-  uint32_t arg = static_cast<uint32_t>(1 + scope.key_count);
-  for (Out kind : outs) r.slots.push_back(Slot{arg++, kind, false});
-  if (r.columns.size() != r.slots.size()) {
+  const bool keys_match =
+      std::count_if(r.slots.begin(), r.slots.end(), [](const Slot& s) { return s.write_back; }) ==
+      scope.key_count;
+  if (!keys_match || r.columns.size() != r.slots.size()) {
     throw std::logic_error("reader " + std::to_string(member.id) + " has " +
                            std::to_string(r.columns.size()) + " columns for " +
                            std::to_string(r.slots.size()) + " values");
   }
   r.sql = r.select(0);
+  r.member = &member;
   return r;
 }
 
+// A reader of a document's attached list: the list's stored columns (after
+// its position where `with_position`) from its child table under `alias`,
+// joined to the document's row `owner`, in the list's order.
+NamedReader list_reader(const MemberDesc& member, const Scope& scope, const char* owner,
+                        ListOwner of, ListKind kind, const char* alias, bool with_position) {
+  const ChildTable& list = child_table(of, kind);
+  const std::string a = alias;
+  std::string columns = with_position ? a + ".position" : "";
+  for (const ListColumn& c : list.columns) {
+    if (c.read_only) continue;
+    columns += (columns.empty() ? "" : ", ") + a + "." + c.column;
+  }
+  return named(member, scope, columns,
+               " JOIN " + std::string(list.table) + " " + a + " ON " + a + "." + list.owner_column +
+                   " = " + owner + ".id",
+               ", " + a + "." + (list.positioned ? "position" : list.order_column));
+}
+
 const std::vector<NamedReader>& named_readers() {
-  using O = Out;
   static const std::string kSizes =
       "length, width, depth, blank_length, blank_height, area, caliper, grain_direction, "
       "rule_length, revision_date, save_date";
-  static const std::vector<Out> kSizeOuts{O::R8, O::R8, O::R8, O::R8,   O::R8,  O::R8,
-                                          O::R8, O::I2, O::R8, O::Date, O::Date};
   // Each size column of table alias `alias`.
   const auto sizes = [](const char* alias) {
     std::string out;
@@ -150,45 +168,38 @@ const std::vector<NamedReader>& named_readers() {
   static const std::string kResourceName =
       " LEFT JOIN zv_resource r ON r.id = e.design_resource_id";
   static const std::vector<NamedReader> readers{
-      named(m::GetDesignRevision, design_scope(), sizes("d"), kSizeOuts),
-      named(m::GetDesignUserField, design_scope(), "u.field_id, u.value", {O::I4, O::Text},
-            " JOIN zv_design_user_field u ON u.design_id = d.id", ", u.field_id"),
-      named(m::GetDesignStyle, design_scope(), "s.code, s.description", {O::Text, O::Text},
-            " JOIN zv_design_style s ON s.design_id = d.id", ", s.position"),
-      named(m::GetDesignPrintItem, design_scope(), "p.print_item_id, p.name", {O::I4, O::Text},
-            " JOIN zv_design_print_item p ON p.design_id = d.id", ", p.position"),
-      named(m::GetDesignThumbnail, design_scope(), "t.position, t.type, t.data",
-            {O::I4, O::I2, O::Bytes}, " JOIN zv_design_thumbnail t ON t.design_id = d.id",
-            ", t.position"),
+      named(m::GetDesignRevision, design_scope(), sizes("d")),
+      list_reader(m::GetDesignUserField, design_scope(), "d", ListOwner::Design,
+                  ListKind::UserFields, "u", false),
+      list_reader(m::GetDesignStyle, design_scope(), "d", ListOwner::Design, ListKind::Styles, "s",
+                  false),
+      list_reader(m::GetDesignPrintItem, design_scope(), "d", ListOwner::Design,
+                  ListKind::PrintItems, "p", false),
+      list_reader(m::GetDesignThumbnail, design_scope(), "d", ListOwner::Design,
+                  ListKind::Thumbnails, "t", true),
       named(m::GetLayoutRevision, layout_scope(),
             "l.sheet_width, l.sheet_length, l.grain_direction, l.run_length, l.revision_date, "
-            "l.save_date, l.description, l.author, l.revision_description",
-            {O::R8, O::R8, O::I2, O::I4, O::Date, O::Date, O::Text, O::Text, O::Text}),
-      named(m::GetLayoutUserField, layout_scope(), "u.field_id, u.value", {O::I4, O::Text},
-            " JOIN zv_layout_user_field u ON u.layout_id = l.id", ", u.field_id"),
+            "l.save_date, l.description, l.author, l.revision_description"),
+      list_reader(m::GetLayoutUserField, layout_scope(), "l", ListOwner::Layout,
+                  ListKind::UserFields, "u", false),
       named(m::GetLayoutPrintItem, layout_scope(),
             "p.layout_value1, e.design_name, e.design_resource_id, COALESCE(r.name, ''), "
             "e.design_revision, p.print_item_id, p.name, p.number_up, p.layout_value2",
-            {O::I4, O::Text, O::I4, O::Text, O::I4, O::I4, O::Text, O::I4, O::I4},
             " JOIN zv_layout_design e ON e.layout_id = l.id JOIN zv_layout_design_print_item p "
             "ON p.placement_id = e.id" +
                 kResourceName,
             ", e.include_num, p.position"),
       named(m::GetEmbDesign, placement_scope(),
             "e.design_name, e.design_resource_id, COALESCE(r.name, ''), e.design_revision, "
-            "e.database_id, e.path",
-            {O::Text, O::I4, O::Text, O::I4, O::I4, O::Text}, kResourceName),
-      named(m::GetEmbDesignSizes, placement_scope(), sizes("e"), kSizeOuts),
+            "e.database_id, e.path", kResourceName),
+      named(m::GetEmbDesignSizes, placement_scope(), sizes("e")),
       named(m::GetEmbDesignInfo, placement_scope(),
             "e.description, e.author, e.owner_pub_id, e.owner_id, e.customer_pub_id, "
             "e.customer_id, e.designer_pub_id, e.designer_id, e.salesperson_pub_id, "
             "e.salesperson_id, e.board_id, e.short_description1, e.short_description2, "
-            "e.short_description3, e.revision_description",
-            {O::Text, O::Text, O::NullableI4, O::NullableI4, O::NullableI4, O::NullableI4,
-             O::NullableI4, O::NullableI4, O::NullableI4, O::NullableI4, O::I4, O::Text, O::Text,
-             O::Text, O::Text}),
-      named(m::GetEmbDesignUserField, placement_scope(), "u.field_id, u.value", {O::I4, O::Text},
-            " JOIN zv_layout_design_user_field u ON u.placement_id = e.id", ", u.field_id"),
+            "e.short_description3, e.revision_description"),
+      list_reader(m::GetEmbDesignUserField, placement_scope(), "e", ListOwner::Placement,
+                  ListKind::UserFields, "u", false),
   };
   return readers;
 }
@@ -265,11 +276,9 @@ int16_t unknown_key(const std::string& key) {
 
 // OpenQuery(key out, name).
 HRESULT open_query(Object& self, Call& call) {
-  MemberArgs args(call);
-  std::string name;
-  if (!args.text(1, "the document name", contract::design::Name.capacity, &name)) {
-    return args.finish();
-  }
+  MethodArgs args(call, m::OpenQuery);
+  if (args.failed()) return args.finish(call);
+  const std::string& name = args.text(1);
   if (!by_reference(call, 0)) return DISP_E_TYPEMISMATCH;
   const HRESULT hr = out_text(call, 0, book_of(self).open(name));
   if (FAILED(hr)) return hr;
@@ -284,14 +293,11 @@ HRESULT end_query(Object& self, Call& call) {
 // A named reader: (key, key values by reference, outputs).
 HRESULT read_named(Object& self, Call& call) {
   const NamedReader& reader = named_reader(call.member->id);
-  std::string key;
-  if (HRESULT hr = arg_text(call, 0, &key); FAILED(hr)) return hr;
+  const MethodArgs args(call, *reader.member);
+  if (FAILED(args.hr())) return args.hr();
+  const std::string& key = args.text(0);
   std::array<int32_t, 3> values{};
-  for (int k = 0; k < reader.key_count; ++k) {
-    if (HRESULT hr = arg_i4(call, static_cast<uint32_t>(1 + k), &values[k]); FAILED(hr)) {
-      return hr;
-    }
-  }
+  for (int k = 0; k < reader.key_count; ++k) values[k] = args.i4(static_cast<uint32_t>(1 + k));
   QueryBook::Query* query = book_of(self).find(key);
   if (query == nullptr) return answer_status(call, unknown_key(key));
   ResultSet& set = query->result;
@@ -338,9 +344,10 @@ HRESULT read_named(Object& self, Call& call) {
 // listing every style may pass that argument back unchanged: while the list
 // is open, the code it last wrote continues it.
 HRESULT get_style(Object& self, Call& call) {
-  static const std::vector<Slot> kSlots{Slot{0, Out::Text, true}, Slot{1, Out::Text, false}};
-  std::string key;
-  if (HRESULT hr = arg_text(call, 0, &key); FAILED(hr)) return hr;
+  static const std::vector<Slot> kSlots = row_protocol::slots_of(m::GetStyle, 0);
+  const MethodArgs args(call, m::GetStyle);
+  if (FAILED(args.hr())) return args.hr();
+  const std::string& key = args.text(0);
   QueryBook& book = book_of(self);
   const auto load = [&self](const std::string* code) {
     return [&self, code](store::Connection& c) {
@@ -370,8 +377,8 @@ HRESULT get_style(Object& self, Call& call) {
 // GetMachine1/2/3(machine id out, short description out, long description
 // out): the machines of kind 1, 2 or 3, by id; no key.
 HRESULT get_machine(Object& self, Call& call) {
-  static const std::vector<Slot> kSlots{Slot{0, Out::I4, false}, Slot{1, Out::Text, false},
-                                        Slot{2, Out::Text, false}};
+  // The three kinds deliver the same arguments.
+  static const std::vector<Slot> kSlots = row_protocol::slots_of(m::GetMachine1, 0);
   const DISPID id = call.member->id;
   const int kind = id == m::GetMachine1.id ? 1 : id == m::GetMachine2.id ? 2 : 3;
   ResultSet& set = book_of(self).list(id);

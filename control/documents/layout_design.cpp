@@ -24,6 +24,7 @@
 #include "text/fold.h"
 #include "documents/layout_rows.h"
 #include "documents/layout_select.h"
+#include "documents/attached_lists.h"
 #include "documents/design_lists.h"
 #include "objects/element_objects.h"
 #include "objects/rows.h"
@@ -37,8 +38,6 @@ namespace {
 namespace ld = contract::layout_design;
 namespace st = contract::layout_design_style;
 namespace dz = contract::design;
-namespace pi = contract::design_print_item;
-namespace th = contract::thumbnail;
 
 // A value joined from the layout row, under the alias l.
 std::string layout_value(const Member& m) {
@@ -269,65 +268,44 @@ VARIANT object_array(const ClassDef& def, std::size_t count,
   return v;
 }
 
-// An array of new objects of `def`, one per row of `sql` (the placement id
-// bound): `read(row)` takes the row's values, `fill(object, values)` puts
-// them into the object. The rows are all read before any object is made.
-template <class Read, class Fill>
-VARIANT list_of(store::Connection& c, const char* sql, int64_t id, Read&& read,
-                const ClassDef& def, Fill&& fill) {
-  std::vector<decltype(read(std::declval<const store::Statement&>()))> values;
-  store::StatementLease rows = c.prepare(sql);
-  rows->bind_int(1, id);
-  while (rows->step()) values.push_back(read(*rows));
-  return object_array(def, values.size(),
-                      [&](Object& o, std::size_t i) { fill(o, values[i]); });
+// An array of new objects of `def`, one per element of the placement's
+// list `kind`, each filled with the element's values by the members its
+// table's columns hold. The rows are all read before any object is made.
+VARIANT elements_of(store::Connection& c, ListKind kind, int64_t id, const ClassDef& def) {
+  const ChildTable& list = child_table(ListOwner::Placement, kind);
+  const std::vector<Element> values = read_elements(c, list, id);
+  return object_array(def, values.size(), [&](Object& o, std::size_t i) {
+    for (std::size_t k = 0; k < list.columns.size(); ++k) {
+      const contract::MemberDesc& m = *list.columns[k].member;
+      Cell& cell = o.cell_by_id(m.id);
+      if (m.type == Type::Text) {
+        cell.text = values[i][k].text;
+      } else {
+        cell.number = values[i][k].number;
+      }
+    }
+  });
 }
 
 // PrintItems (get): IDesignPrintItem objects with the placed design's key.
 HRESULT print_items(Object& self, Call& call) {
-  struct Item {
-    int64_t print_item_id, resource_id, revision;
-    std::string name, design;
-  };
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    return list_of(
-        c,
-        "SELECT p.print_item_id, p.name, d.design_name, d.design_resource_id, d.design_revision "
-        "FROM zv_layout_design_print_item p JOIN zv_layout_design d ON d.id = p.placement_id "
-        "WHERE p.placement_id = ? ORDER BY p.position",
-        id,
-        [](const store::Statement& row) {
-          return Item{row.column_int(0), row.column_int(3), row.column_int(4),
-                      row.column_text(1), row.column_text(2)};
-        },
-        design_print_item_class(),
-        [](Object& o, const Item& item) {
-          o.cell_by_id(pi::PrintItemId.id).number = item.print_item_id;
-          o.cell_by_id(pi::PrintItemName.id).text = item.name;
-          o.cell_by_id(pi::DesignName.id).text = item.design;
-          o.cell_by_id(pi::ResourceId.id).number = item.resource_id;
-          o.cell_by_id(pi::Revision.id).number = item.revision;
-        });
+    return elements_of(c, ListKind::PrintItems, id, design_print_item_class());
   });
 }
 
 // Thumbnails (get): IThumbnail objects with each thumbnail's type and bytes.
 HRESULT thumbnails(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    return list_of(
-        c,
-        "SELECT type, data FROM zv_layout_design_thumbnail WHERE placement_id = ? "
-        "ORDER BY position",
-        id,
-        [](const store::Statement& row) {
-          return ThumbnailValue{row.column_int(0), std::make_shared<const std::vector<uint8_t>>(
-                                                       row.column_blob(1))};
-        },
-        thumbnail_class(),
-        [](Object& o, const ThumbnailValue& value) {
-          o.cell_by_id(th::Type_.id).number = value.type;
-          set_thumbnail_bytes(o, value.data);
-        });
+    VARIANT v;
+    VariantInit(&v);
+    SAFEARRAY* array = thumbnail_objects(
+        read_elements(c, child_table(ListOwner::Placement, ListKind::Thumbnails), id));
+    if (array != nullptr) {
+      v.vt = VT_ARRAY | VT_DISPATCH;
+      v.parray = array;
+    }
+    return v;
   });
 }
 
@@ -335,19 +313,7 @@ HRESULT thumbnails(Object& self, Call& call) {
 // description of the site's style with that code.
 HRESULT styles(Object& self, Call& call) {
   return placement_get(self, call, [&](store::Connection& c, int64_t id) {
-    return list_of(
-        c,
-        "SELECT s.code, (SELECT MIN(h.description) FROM zv_characteristic h WHERE h.code = "
-        "s.code) FROM zv_layout_design_style s WHERE s.placement_id = ? ORDER BY s.position",
-        id,
-        [](const store::Statement& row) {
-          return DesignStyleValue{row.column_text(0), row.column_text(1)};
-        },
-        layout_design_style_class(),
-        [](Object& o, const DesignStyleValue& value) {
-          o.cell_by_id(st::Code.id).text = value.code;
-          o.cell_by_id(st::Description.id).text = value.description;
-        });
+    return elements_of(c, ListKind::Styles, id, layout_design_style_class());
   });
 }
 

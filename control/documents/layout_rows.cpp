@@ -1,5 +1,6 @@
 #include "documents/layout_rows.h"
 
+#include "documents/attached_lists.h"
 #include "text/fold.h"
 #include "objects/references.h"
 #include "objects/status.h"
@@ -14,11 +15,6 @@ constexpr int kNameCapacity = 256;
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-
-// The attached rows of a placement, each table with a placement_id column.
-constexpr const char* kPlacementChildren[] = {
-    "zv_layout_design_user_field", "zv_layout_design_style", "zv_layout_design_print_item",
-    "zv_layout_design_thumbnail"};
 
 // Runs a DELETE of `table` with the id bound, through the fault plan's
 // statement faults (references.h).
@@ -127,10 +123,11 @@ std::optional<int64_t> find_placement(store::Connection& connection, const Place
 }
 
 void delete_placements(store::Connection& connection, int64_t layout_id) {
-  for (const char* table : kPlacementChildren) {
-    delete_where(connection, table,
-                 std::string("DELETE FROM ") + table +
-                     " WHERE placement_id IN (SELECT id FROM zv_layout_design WHERE layout_id = ?)",
+  // The attached lists of every placement of the layout.
+  for (const ChildTable* list : child_tables(ListOwner::Placement)) {
+    delete_where(connection, list->table,
+                 std::string("DELETE FROM ") + list->table + " WHERE " + list->owner_column +
+                     " IN (SELECT id FROM zv_layout_design WHERE layout_id = ?)",
                  layout_id);
   }
   delete_where(connection, "zv_layout_design", "DELETE FROM zv_layout_design WHERE layout_id = ?",
@@ -139,8 +136,7 @@ void delete_placements(store::Connection& connection, int64_t layout_id) {
 
 void delete_layout(store::Connection& connection, int64_t layout_id) {
   delete_placements(connection, layout_id);
-  delete_where(connection, "zv_layout_user_field",
-               "DELETE FROM zv_layout_user_field WHERE layout_id = ?", layout_id);
+  clear_elements(connection, child_table(ListOwner::Layout, ListKind::UserFields), layout_id);
   delete_where(connection, "zv_layout", "DELETE FROM zv_layout WHERE id = ?", layout_id);
 }
 

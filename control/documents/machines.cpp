@@ -25,16 +25,13 @@ namespace m = contract::main_control;
 HRESULT add_machine(Object& self, Call& call) {
   const DISPID id = call.member->id;
   const int kind = id == m::AddMachine1.id ? 1 : id == m::AddMachine2.id ? 2 : 3;
-  MemberArgs args(call);
-  std::string short_desc, long_desc;
-  if (!args.cut_text(1, "the short description", m::kMachineShortDescCapacity, &short_desc) ||
-      !args.cut_text(2, "the long description", m::kMachineLongDescCapacity, &long_desc)) {
-    return args.finish();
-  }
-  if (short_desc.empty() && long_desc.empty()) {
+  MethodArgs args(call, main_control_method(id));
+  const std::string& short_desc = args.text(1);
+  const std::string& long_desc = args.text(2);
+  if (!args.failed() && short_desc.empty() && long_desc.empty()) {
     args.refuse("a machine needs a short or a long description");
-    return args.finish();
   }
+  if (args.failed()) return args.finish(call);
   if (!by_reference(call, 0)) return DISP_E_TYPEMISMATCH;
   int64_t machine = 0;
   const int16_t s = on_default(self, [&](store::Connection& c) -> int16_t {

@@ -21,7 +21,10 @@
 #include "contract/classes/main_control.h"
 #include "text/date_text.h"
 #include "text/fold.h"
+#include "contract/classes/design_elements.h"
+#include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
+#include "site/main_control_support.h"
 #include "objects/object.h"
 #include "objects/status.h"
 #include "store/transaction_guard.h"
@@ -35,54 +38,23 @@ namespace dz = contract::design;
 using layouts::LayoutKey;
 using layouts::PlacementKey;
 
-// Reads the arguments of one call in order. The first argument that is not
-// of its kind sets `hr` (the automation failure of the call); a text or
-// date that cannot be stored sets `problem` (status 4).
+// The arguments of one call, read by the method's description
+// (MethodArgs), taken in order. A key that cannot name a stored row, or a
+// value the member refuses, is noted as the call's problem (status 4) after
+// the arguments' own.
 class Args {
  public:
-  explicit Args(const Call& call) : call_(call) {}
+  Args(const Call& call, const MemberDesc& method) : method_(method), args_(call, method) {}
 
-  std::string text(const char* what, int capacity) {
-    std::string value;
-    take(arg_text(call_, at_++, &value));
-    note(layouts::text_problem(what, value, capacity));
-    return value;
-  }
-  int32_t i4() {
-    int32_t value = 0;
-    take(arg_i4(call_, at_++, &value));
-    return value;
-  }
-  int16_t i2() {
-    int16_t value = 0;
-    take(arg_i2(call_, at_++, &value));
-    return value;
-  }
-  double r8() {
-    VARIANT v;
-    take(coerce(arg(), VT_R8, &v));
-    return SUCCEEDED(hr_) ? v.dblVal : 0.0;
-  }
-  // An automation date, or a date text "Y-M-D" (empty: no date, 0.0).
-  double date(const char* what) {
-    const VARIANT& a = arg();
-    const VARIANT& inner = a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr ? *a.pvarVal : a;
-    if ((inner.vt & VT_TYPEMASK) != VT_BSTR) {
-      VARIANT v;
-      take(coerce(inner, VT_DATE, &v));
-      return SUCCEEDED(hr_) ? v.date : 0.0;
-    }
-    std::string value;
-    take(arg_text(call_, at_ - 1, &value));
-    double day = 0.0;
-    if (SUCCEEDED(hr_) && !automation_date_from_text(value, &day)) {
-      note(std::string(what) + " \"" + value + "\" is not a date year-month-day (\"2009-3-7\")");
-    }
-    return day;
-  }
+  const std::string& text() { return args_.text(at_++); }
+  int32_t i4() { return args_.i4(at_++); }
+  int16_t i2() { return args_.i2(at_++); }
+  double r8() { return args_.r8(at_++); }
+  double date() { return args_.date(at_++); }
+  const uint8_t* bytes(std::size_t* size) { return args_.bytes(at_++, size); }
   LayoutKey layout_key() {
     LayoutKey key;
-    key.name = text("the layout name", 0);
+    key.name = text();
     key.resource_id = i4();
     key.revision = i4();
     return key;
@@ -99,30 +71,36 @@ class Args {
     note(layouts::key_problem(key));
   }
   void note(std::string problem) {
-    if (problem_.empty()) problem_ = std::move(problem);
+    if (!problem.empty()) args_.refuse(std::move(problem));
   }
 
-  HRESULT hr() const { return hr_; }
-  const std::string& problem() const { return problem_; }
+  HRESULT hr() const { return args_.hr(); }
+  const std::string& problem() const { return args_.problem(); }
+
+  // Binds the arguments not taken yet, in order, to the statement's
+  // parameters from 1, each as its description stores it (a NullableI4's
+  // null value as NULL, a date as its automation date); answers the next
+  // parameter.
+  int bind_rest(store::Statement& s) const {
+    int at = 1;
+    for (uint32_t i = at_; i < method_.max_args; ++i) {
+      switch (method_.args[i].type) {
+        case contract::ArgType::I2:
+        case contract::ArgType::I4: s.bind_int(at++, args_.i4(i)); break;
+        case contract::ArgType::NullableI4: layouts::bind_nullable(s, at++, args_.i4(i)); break;
+        case contract::ArgType::R8:
+        case contract::ArgType::Date: s.bind_double(at++, args_.r8(i)); break;
+        case contract::ArgType::Text: s.bind_text(at++, args_.text(i)); break;
+        default: throw std::logic_error(std::string(method_.name) + " stores no such argument");
+      }
+    }
+    return at;
+  }
 
  private:
-  const VARIANT& arg() {
-    static const VARIANT kEmpty{};
-    const uint32_t i = at_++;
-    if (i >= call_.count()) {
-      take(DISP_E_BADPARAMCOUNT);
-      return kEmpty;
-    }
-    return call_.arg(i);
-  }
-  void take(HRESULT hr) {
-    if (SUCCEEDED(hr_) && FAILED(hr)) hr_ = hr;
-  }
-
-  const Call& call_;
+  const MemberDesc& method_;
+  MethodArgs args_;
   uint32_t at_ = 0;
-  HRESULT hr_ = S_OK;
-  std::string problem_;
 };
 
 int16_t failed(int16_t status, const std::string& text) {
@@ -170,10 +148,8 @@ void update_row(store::Connection& connection, const char* sql, int64_t id, Bind
 // SetLayoutParties(name, resource id, revision, the eight party values,
 // printing press id, die cutter id, step-and-repeat id).
 HRESULT set_layout_parties(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::SetLayoutParties);
   const LayoutKey key = args.layout_key();
-  int32_t values[11];
-  for (int32_t& v : values) v = args.i4();
   args.check(key);
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
     const std::optional<int64_t> id = layouts::find_layout(c, key);
@@ -183,48 +159,9 @@ HRESULT set_layout_parties(Object& self, Call& call) {
                "customer_id = ?, designer_pub_id = ?, designer_id = ?, salesperson_pub_id = ?, "
                "salesperson_id = ?, print_press_id = ?, die_cutter_id = ?, step_repeat_id = ? "
                "WHERE id = ?",
-               *id, [&](store::Statement& s) {
-                 for (int i = 0; i < 11; ++i) layouts::bind_nullable(s, i + 1, values[i]);
-                 return 12;
-               });
+               *id, [&](store::Statement& s) { return args.bind_rest(s); });
     return status::kOk;
   });
-}
-
-// The header of SetLayoutInfo1 and SetLayoutInfo2, after the key.
-struct LayoutInfo {
-  double sheet_width, sheet_length;
-  int16_t grain_direction;
-  int32_t run_length;
-  double revision_date, save_date;
-  std::string description, author, revision_description;
-};
-
-LayoutInfo read_layout_info(Args& args) {
-  LayoutInfo info;
-  info.sheet_width = args.r8();
-  info.sheet_length = args.r8();
-  info.grain_direction = args.i2();
-  info.run_length = args.i4();
-  info.revision_date = args.date("the revision date");
-  info.save_date = args.date("the save date");
-  info.description = args.text("Description", ly::Description.capacity);
-  info.author = args.text("Author", ly::Author.capacity);
-  info.revision_description = args.text("RevisionDescription", ly::RevisionDescription.capacity);
-  return info;
-}
-
-int bind_layout_info(store::Statement& s, const LayoutInfo& info) {
-  s.bind_double(1, info.sheet_width);
-  s.bind_double(2, info.sheet_length);
-  s.bind_int(3, info.grain_direction);
-  layouts::bind_nullable(s, 4, info.run_length);
-  s.bind_double(5, info.revision_date);
-  s.bind_double(6, info.save_date);
-  s.bind_text(7, info.description);
-  s.bind_text(8, info.author);
-  s.bind_text(9, info.revision_description);
-  return 10;
 }
 
 constexpr const char* kUpdateLayoutInfo =
@@ -236,9 +173,8 @@ constexpr const char* kUpdateLayoutInfo =
 // SetLayoutInfo2 (`create` true: a new layout revision is stored with the
 // name as given).
 HRESULT set_layout_info(Object& self, Call& call, bool create) {
-  Args args(call);
+  Args args(call, create ? m::SetLayoutInfo2 : m::SetLayoutInfo1);
   const LayoutKey key = args.layout_key();
-  const LayoutInfo info = read_layout_info(args);
   args.check(key);
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
     std::optional<int64_t> id = layouts::find_layout(c, key);
@@ -255,8 +191,7 @@ HRESULT set_layout_info(Object& self, Call& call, bool create) {
       add->bind_int(5, key.revision);
       add->step();
     }
-    update_row(c, kUpdateLayoutInfo, *id,
-               [&](store::Statement& s) { return bind_layout_info(s, info); });
+    update_row(c, kUpdateLayoutInfo, *id, [&](store::Statement& s) { return args.bind_rest(s); });
     return status::kOk;
   });
 }
@@ -269,7 +204,7 @@ HRESULT set_layout_info2(Object& self, Call& call) { return set_layout_info(self
 // its user-field values and its placements with theirs, all in one
 // transaction. 11 when nothing is stored under the key.
 HRESULT delete_layout(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::DeleteLayout);
   const LayoutKey key = args.layout_key();
   const bool every = key.revision == -1;
   args.check(every ? LayoutKey{key.name, key.resource_id, 0} : key);
@@ -295,7 +230,7 @@ HRESULT delete_layout(Object& self, Call& call) {
 // design placed in the layout, with their attached rows. The fourth value
 // is passed as 0 and not used.
 HRESULT delete_all_layout_designs(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::DeleteAllLayoutDesigns);
   const LayoutKey key = args.layout_key();
   args.i4();
   args.check(key);
@@ -312,13 +247,13 @@ HRESULT delete_all_layout_designs(Object& self, Call& call) {
 // path): places the design in the stored layout, or changes what the
 // placement refers to.
 HRESULT set_emb_design(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::SetEmbDesign);
   const PlacementKey key = args.placement_key();
-  const std::string design = args.text("the design name", dz::Name.capacity);
+  const std::string design = args.text();
   const int32_t design_resource = args.i4();
   const int32_t design_revision = args.i4();
   const int32_t database_id = args.i4();
-  const std::string path = args.text("the path", 0);
+  const std::string path = args.text();
   args.check(key);
   args.note(layouts::design_key_problem(design, design_revision));
   return run(self, call, args, [&](store::Connection& c) -> int16_t {
@@ -367,17 +302,8 @@ HRESULT change_placement(Object& self, Call& call, const Args& args, const Place
 // SetEmbDesignInfo(the four layout values, description, author, the eight
 // party values, board id, short descriptions 1 to 3, revision description).
 HRESULT set_emb_design_info(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::SetEmbDesignInfo);
   const PlacementKey key = args.placement_key();
-  const std::string description = args.text("Description", dz::Description.capacity);
-  const std::string author = args.text("Author", dz::Author.capacity);
-  int32_t ids[9];
-  for (int32_t& v : ids) v = args.i4();
-  const std::string short1 = args.text("ShortDescription1", dz::ShortDescription1.capacity);
-  const std::string short2 = args.text("ShortDescription2", dz::ShortDescription2.capacity);
-  const std::string short3 = args.text("ShortDescription3", dz::ShortDescription3.capacity);
-  const std::string revision =
-      args.text("RevisionDescription", dz::RevisionDescription.capacity);
   args.check(key);
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
     update_row(c,
@@ -386,16 +312,7 @@ HRESULT set_emb_design_info(Object& self, Call& call) {
                "designer_id = ?, salesperson_pub_id = ?, salesperson_id = ?, board_id = ?, "
                "short_description1 = ?, short_description2 = ?, short_description3 = ?, "
                "revision_description = ? WHERE id = ?",
-               id, [&](store::Statement& s) {
-                 s.bind_text(1, description);
-                 s.bind_text(2, author);
-                 for (int i = 0; i < 9; ++i) layouts::bind_nullable(s, i + 3, ids[i]);
-                 s.bind_text(12, short1);
-                 s.bind_text(13, short2);
-                 s.bind_text(14, short3);
-                 s.bind_text(15, revision);
-                 return 16;
-               });
+               id, [&](store::Statement& s) { return args.bind_rest(s); });
   });
 }
 
@@ -403,46 +320,16 @@ HRESULT set_emb_design_info(Object& self, Call& call) {
 // length, blank height, area, caliper, grain direction (int16), rule length,
 // revision date, save date).
 HRESULT set_emb_design_sizes(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::SetEmbDesignSizes);
   const PlacementKey key = args.placement_key();
-  double sizes[7];
-  for (double& v : sizes) v = args.r8();
-  const int16_t grain = args.i2();
-  const double rule_length = args.r8();
-  const double revision_date = args.date("the revision date");
-  const double save_date = args.date("the save date");
   args.check(key);
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
     update_row(c,
                "UPDATE zv_layout_design SET length = ?, width = ?, depth = ?, blank_length = ?, "
                "blank_height = ?, area = ?, caliper = ?, grain_direction = ?, rule_length = ?, "
                "revision_date = ?, save_date = ? WHERE id = ?",
-               id, [&](store::Statement& s) {
-                 for (int i = 0; i < 7; ++i) s.bind_double(i + 1, sizes[i]);
-                 s.bind_int(8, grain);
-                 s.bind_double(9, rule_length);
-                 s.bind_double(10, revision_date);
-                 s.bind_double(11, save_date);
-                 return 12;
-               });
+               id, [&](store::Statement& s) { return args.bind_rest(s); });
   });
-}
-
-// The bytes of a one-dimensional byte array (VT_ARRAY | VT_UI1, by value,
-// by reference or in a VT_VARIANT by reference); VT_EMPTY is no bytes.
-bool byte_array(const VARIANT& value, const uint8_t** data, std::size_t* size) {
-  const VARIANT& v =
-      value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal != nullptr ? *value.pvarVal : value;
-  *data = nullptr;
-  *size = 0;
-  if (v.vt == VT_EMPTY) return true;
-  SAFEARRAY* array = nullptr;
-  if (v.vt == (VT_ARRAY | VT_UI1)) array = v.parray;
-  if (v.vt == (VT_BYREF | VT_ARRAY | VT_UI1) && v.pparray != nullptr) array = *v.pparray;
-  if (array == nullptr || array->cDims != 1 || array->cbElements != 1) return false;
-  *data = static_cast<const uint8_t*>(array->pvData);
-  *size = array->rgsabound[0].cElements;
-  return *size == 0 || *data != nullptr;
 }
 
 // SaveEmbDesignThumbnail(the four layout values, int32 position, int16
@@ -452,37 +339,26 @@ bool byte_array(const VARIANT& value, const uint8_t** data, std::size_t* size) {
 // int16 is the thumbnail's type, as IThumbnail.Type answers it. The bytes
 // are stored unchanged; no bytes is a thumbnail of 0 bytes.
 HRESULT save_emb_design_thumbnail(Object& self, Call& call) {
-  Args args(call);
+  Args args(call, m::SaveEmbDesignThumbnail);
   const PlacementKey key = args.placement_key();
   const int32_t position = args.i4();
   const int16_t type = args.i2();
-  const uint8_t* bytes = nullptr;
   std::size_t size = 0;
-  if (call.count() < 7) return DISP_E_BADPARAMCOUNT;
-  if (SUCCEEDED(args.hr()) && !byte_array(call.arg(6), &bytes, &size)) {
-    return DISP_E_TYPEMISMATCH;
-  }
+  const uint8_t* bytes = args.bytes(&size);
   if (position < -1) {
     args.note("the thumbnail position " + std::to_string(position) + " is not -1 or 0 and above");
   }
   args.check(key);
+  namespace th = contract::thumbnail;
+  const ChildTable& list = child_table(ListOwner::Placement, ListKind::Thumbnails);
+  Element thumbnail(list.columns.size());
+  thumbnail[list.at(th::Type_)].number = type;
+  // The bytes stay the caller's: written without a copy.
+  thumbnail[list.at(th::Data)].borrowed = bytes;
+  thumbnail[list.at(th::Data)].borrowed_size = size;
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
-    store::StatementLease clear = c.prepare(
-        position == -1
-            ? "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ?"
-            : "DELETE FROM zv_layout_design_thumbnail WHERE placement_id = ? AND position = ?");
-    clear->bind_int(1, id);
-    if (position != -1) clear->bind_int(2, position);
-    clear->step();
-    store::StatementLease add = c.prepare(
-        "INSERT INTO zv_layout_design_thumbnail (placement_id, position, type, data) "
-        "VALUES (?, ?, ?, ?)");
-    add->bind_int(1, id);
-    add->bind_int(2, position == -1 ? 0 : position);
-    add->bind_int(3, type);
-    static const uint8_t kNone = 0;
-    add->bind_blob(4, size == 0 ? &kNone : bytes, size);
-    add->step();
+    clear_elements(c, list, id, position);
+    add_element(c, list, id, position == -1 ? 0 : position, thumbnail);
   });
 }
 

@@ -2,6 +2,7 @@
 #include "documents/row_protocol.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "text/date_text.h"
 #include "objects/status.h"
@@ -100,10 +101,43 @@ HRESULT write(const Call& call, const Slot& slot, const Value& v) {
 
 }  // namespace
 
+std::vector<Slot> slots_of(const contract::MemberDesc& reader, uint32_t from) {
+  using contract::ArgType;
+  std::vector<Slot> slots;
+  for (uint32_t i = from; i < reader.max_args; ++i) {
+    const contract::ArgDesc& arg = reader.args[i];
+    Out kind = Out::Text;
+    switch (arg.type) {
+      case ArgType::I2: kind = Out::I2; break;
+      case ArgType::I4: kind = Out::I4; break;
+      case ArgType::NullableI4: kind = Out::NullableI4; break;
+      case ArgType::R8: kind = Out::R8; break;
+      case ArgType::Date: kind = Out::Date; break;
+      case ArgType::Text:
+      case ArgType::CutText: kind = Out::Text; break;
+      case ArgType::Bytes: kind = Out::Bytes; break;
+      default:
+        throw std::logic_error(std::string(reader.name) + " delivers an argument of no row kind");
+    }
+    if (arg.dir == contract::Dir::In) {
+      throw std::logic_error(std::string(reader.name) + " takes a value a reader cannot deliver");
+    }
+    slots.push_back(Slot{i, kind, arg.dir == contract::Dir::Ref});
+  }
+  return slots;
+}
+
 uint64_t omitted_slots(const Call& call, const std::vector<Slot>& slots) {
+  // Called at every row of a reader: the arguments are looked at directly.
+  const uint32_t count = call.count();
+  const VARIANT* args = call.params->rgvarg;
+  const std::size_t n = slots.size() < 64 ? slots.size() : 64;
   uint64_t mask = 0;
-  for (std::size_t i = 0; i < slots.size() && i < 64; ++i) {
-    if (omitted(call, slots[i].arg)) mask |= uint64_t{1} << i;
+  for (std::size_t i = 0; i < n; ++i) {
+    const uint32_t a = slots[i].arg;
+    if (a < count && args[a].vt == VT_ERROR && args[a].scode == DISP_E_PARAMNOTFOUND) {
+      mask |= uint64_t{1} << i;
+    }
   }
   return mask;
 }

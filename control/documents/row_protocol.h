@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/member.h"
 #include "objects/call.h"
 #include "objects/object.h"
 
@@ -107,6 +108,11 @@ class QueryBook {
 
 // The query book of a main-control object.
 QueryBook& book_of(Object& main_control);
+
+// The slots of a reader's arguments from argument `from` on, by its
+// description: a Ref argument is a key value (written back), an Out
+// argument an output of its type.
+std::vector<Slot> slots_of(const contract::MemberDesc& reader, uint32_t from);
 
 // The slots (bit per slot) whose arguments the call passes as omitted.
 uint64_t omitted_slots(const Call& call, const std::vector<Slot>& slots);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "text/date_text.h"
 #include "text/utf.h"
 
 namespace zurav::control {
@@ -46,33 +47,69 @@ HRESULT coerce(const VARIANT& in, VARTYPE vt, VARIANT* out) {
   return VariantChangeType(out, &in, 0, vt);
 }
 
-// The object in an object argument: VT_DISPATCH (or by reference); an
-// empty, null or missing value is no object.
+// `text` as UTF-8 into `utf8`: a short ASCII text (keys, names) is copied
+// as it is, without a conversion.
+void assign_text(BSTR text, std::string* utf8) {
+  const uint32_t length = text == nullptr ? 0 : SysStringLen(text);
+  if (length <= 32) {
+    char ascii[32];
+    uint32_t i = 0;
+    while (i < length && text[i] < 0x80) {
+      ascii[i] = static_cast<char>(text[i]);
+      ++i;
+    }
+    if (i == length) {
+      utf8->assign(ascii, length);
+      return;
+    }
+  }
+  *utf8 = utf8_from_bstr(text);
+}
+
+// The value of argument i as the readers see it: VT_EMPTY and VT_NULL are
+// no value (*none), a by-reference value of kind `vt` is the value it
+// refers to (a null reference is a type mismatch), and a VT_VARIANT by
+// reference is the variant it holds, looked at the same way when
+// `into_variant`. Anything else is given back as it is.
+const VARIANT* value_of(const VARIANT& a, VARTYPE vt, bool into_variant, bool* none, HRESULT* hr) {
+  *none = false;
+  *hr = S_OK;
+  const VARIANT* v = &a;
+  if (into_variant && a.vt == (VT_BYREF | VT_VARIANT)) {
+    if (a.pvarVal == nullptr) {
+      *hr = DISP_E_TYPEMISMATCH;
+      return nullptr;
+    }
+    v = a.pvarVal;
+  }
+  if (v->vt == VT_EMPTY || v->vt == VT_NULL) {
+    *none = true;
+    return v;
+  }
+  if (v->vt == (VT_BYREF | vt) && v->byref == nullptr) {
+    *hr = DISP_E_TYPEMISMATCH;
+    return nullptr;
+  }
+  return v;
+}
+
 HRESULT arg_object(const Call& call, uint32_t i, IDispatch** out) {
   *out = nullptr;
   if (i >= call.count()) return S_OK;
-  const VARIANT& a = call.arg(i);
-  switch (a.vt) {
-    case VT_EMPTY:
-    case VT_NULL:
-      return S_OK;
-    case VT_DISPATCH:
-      *out = a.pdispVal;
-      return S_OK;
-    case VT_BYREF | VT_DISPATCH:
-      if (a.ppdispVal == nullptr) return DISP_E_TYPEMISMATCH;
-      *out = *a.ppdispVal;
-      return S_OK;
-    case VT_BYREF | VT_VARIANT:
-      if (a.pvarVal == nullptr) return DISP_E_TYPEMISMATCH;
-      if (a.pvarVal->vt == VT_DISPATCH) {
-        *out = a.pvarVal->pdispVal;
-        return S_OK;
-      }
-      return a.pvarVal->vt == VT_EMPTY || a.pvarVal->vt == VT_NULL ? S_OK : DISP_E_TYPEMISMATCH;
-    default:
-      return DISP_E_TYPEMISMATCH;
+  bool none = false;
+  HRESULT hr = S_OK;
+  const VARIANT* v = value_of(call.arg(i), VT_DISPATCH, true, &none, &hr);
+  if (v == nullptr || none) return hr;
+  if (v->vt == VT_DISPATCH) {
+    *out = v->pdispVal;
+    return S_OK;
   }
+  // A dispatch by reference is taken as such, not inside a variant.
+  if (v == &call.arg(i) && v->vt == (VT_BYREF | VT_DISPATCH)) {
+    *out = *v->ppdispVal;
+    return S_OK;
+  }
+  return DISP_E_TYPEMISMATCH;
 }
 
 void set_result(Call& call, const VARIANT& value) {
@@ -136,26 +173,76 @@ HRESULT arg_i4(const Call& call, uint32_t i, int32_t* out) {
 HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8) {
   utf8->clear();
   if (i >= call.count()) return S_OK;
-  const VARIANT& a = call.arg(i);
-  switch (a.vt) {
-    case VT_EMPTY:
-    case VT_NULL:
-      return S_OK;
-    case VT_BSTR:
-      *utf8 = utf8_from_bstr(a.bstrVal);
-      return S_OK;
-    case VT_BYREF | VT_BSTR:
-      if (a.pbstrVal == nullptr) return DISP_E_TYPEMISMATCH;
-      *utf8 = utf8_from_bstr(*a.pbstrVal);
-      return S_OK;
-    default: {
-      VARIANT v;
-      if (FAILED(coerce(a, VT_BSTR, &v))) return DISP_E_TYPEMISMATCH;
-      *utf8 = utf8_from_bstr(v.bstrVal);
-      VariantClear(&v);
-      return S_OK;
-    }
+  bool none = false;
+  HRESULT hr = S_OK;
+  const VARIANT* v = value_of(call.arg(i), VT_BSTR, false, &none, &hr);
+  if (v == nullptr || none) return hr;
+  if (v->vt == VT_BSTR || v->vt == (VT_BYREF | VT_BSTR)) {
+    assign_text(v->vt == VT_BSTR ? v->bstrVal : *v->pbstrVal, utf8);
+    return S_OK;
   }
+  VARIANT text;
+  if (FAILED(coerce(*v, VT_BSTR, &text))) return DISP_E_TYPEMISMATCH;
+  *utf8 = utf8_from_bstr(text.bstrVal);
+  VariantClear(&text);
+  return S_OK;
+}
+
+bool arg_decodes(const Call& call, uint32_t i) {
+  if (i >= call.count()) return true;
+  bool none = false;
+  HRESULT hr = S_OK;
+  const VARIANT* v = value_of(call.arg(i), VT_BSTR, false, &none, &hr);
+  if (v == nullptr || none) return true;
+  if (v->vt == VT_BSTR) return bstr_decodes(v->bstrVal);
+  if (v->vt == (VT_BYREF | VT_BSTR)) return bstr_decodes(*v->pbstrVal);
+  return true;
+}
+
+HRESULT arg_r8(const Call& call, uint32_t i, double* out) {
+  *out = 0.0;
+  if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  VARIANT v;
+  const HRESULT hr = coerce(call.arg(i), VT_R8, &v);
+  if (SUCCEEDED(hr)) *out = v.dblVal;
+  return hr;
+}
+
+HRESULT arg_date(const Call& call, uint32_t i, double* out, bool* is_date, std::string* text) {
+  *out = 0.0;
+  *is_date = true;
+  text->clear();
+  if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  const VARIANT& a = call.arg(i);
+  const VARIANT& inner = a.vt == (VT_BYREF | VT_VARIANT) && a.pvarVal != nullptr ? *a.pvarVal : a;
+  if ((inner.vt & VT_TYPEMASK) != VT_BSTR) {
+    VARIANT v;
+    const HRESULT hr = coerce(inner, VT_DATE, &v);
+    if (SUCCEEDED(hr)) *out = v.date;
+    return hr;
+  }
+  const HRESULT hr = arg_text(call, i, text);
+  if (FAILED(hr)) return hr;
+  *is_date = automation_date_from_text(*text, out);
+  if (!*is_date) *out = 0.0;
+  return S_OK;
+}
+
+HRESULT arg_bytes(const Call& call, uint32_t i, const uint8_t** data, std::size_t* size) {
+  *data = nullptr;
+  *size = 0;
+  if (i >= call.count()) return DISP_E_BADPARAMCOUNT;
+  const VARIANT& value = call.arg(i);
+  const VARIANT& v =
+      value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal != nullptr ? *value.pvarVal : value;
+  if (v.vt == VT_EMPTY) return S_OK;
+  SAFEARRAY* array = nullptr;
+  if (v.vt == (VT_ARRAY | VT_UI1)) array = v.parray;
+  if (v.vt == (VT_BYREF | VT_ARRAY | VT_UI1) && v.pparray != nullptr) array = *v.pparray;
+  if (array == nullptr || array->cDims != 1 || array->cbElements != 1) return DISP_E_TYPEMISMATCH;
+  *data = static_cast<const uint8_t*>(array->pvData);
+  *size = array->rgsabound[0].cElements;
+  return *size == 0 || *data != nullptr ? S_OK : DISP_E_TYPEMISMATCH;
 }
 
 HRESULT out_i4(const Call& call, uint32_t i, int32_t value) {

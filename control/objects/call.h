@@ -28,6 +28,18 @@ struct Call {
 HRESULT arg_i2(const Call& call, uint32_t i, int16_t* out);
 HRESULT arg_i4(const Call& call, uint32_t i, int32_t* out);
 HRESULT arg_text(const Call& call, uint32_t i, std::string* utf8);
+// Whether a text argument decodes: false when it holds half of a UTF-16
+// surrogate pair (any other argument decodes).
+bool arg_decodes(const Call& call, uint32_t i);
+// A number as VT_R8 (the automation failure of the conversion as it is).
+HRESULT arg_r8(const Call& call, uint32_t i, double* out);
+// An automation date, or a date text year-month-day ("2009-3-7"; empty: no
+// date, 0.0). A text that is not a date sets *is_date false and *text to it.
+HRESULT arg_date(const Call& call, uint32_t i, double* out, bool* is_date, std::string* text);
+// A one-dimensional array of bytes (VT_ARRAY | VT_UI1, by value, by
+// reference or in a VT_VARIANT by reference); VT_EMPTY is no bytes. The
+// bytes stay the caller's.
+HRESULT arg_bytes(const Call& call, uint32_t i, const uint8_t** data, std::size_t* size);
 // Out arguments: by-reference variants of the kind, or of VT_VARIANT.
 HRESULT out_i4(const Call& call, uint32_t i, int32_t value);
 HRESULT out_bool(const Call& call, uint32_t i, bool value);

@@ -107,19 +107,17 @@ HRESULT verify_connection(Object&, Call& call) {
 // settings' store; a user and password cannot be given here (a PostgreSQL
 // location carries its own).
 HRESULT open_connection(Object& self, Call& call) {
-  std::string texts[3];
-  for (uint32_t i = 0; i < 3; ++i) {
-    const HRESULT hr = arg_text(call, i, &texts[i]);
-    if (FAILED(hr)) return hr;
-  }
-  if (!texts[1].empty() || !texts[2].empty()) {
+  const MethodArgs args(call, contract::main_control::OpenConnection);
+  if (args.failed()) return args.finish(call);
+  const std::string& location = args.text(0);
+  if (!args.text(1).empty() || !args.text(2).empty()) {
     result_i2(call, main_failure(status::kFailure, error_code::kFailure,
                            "OpenConnection takes no user or password: the store location "
                            "carries them; pass absent strings"));
     return S_OK;
   }
   const int16_t s = self.answer([&](store::Connection*&) -> int16_t {
-    site().reopen(texts[0]);
+    site().reopen(location);
     site().clear_error();
     return status::kOk;
   });
@@ -140,15 +138,15 @@ HRESULT get_error(Object&, Call& call) {
 
 // GetSWFeature(int32 feature, boolean out).
 HRESULT get_sw_feature(Object& self, Call& call) {
-  int32_t feature = 0;
-  HRESULT hr = arg_i4(call, 0, &feature);
-  if (FAILED(hr)) return hr;
+  const MethodArgs args(call, contract::main_control::GetSWFeature);
+  if (FAILED(args.hr())) return args.hr();
+  const int32_t feature = args.i4(0);
   bool enabled = false;
   const int16_t s = on_default(self, [&](store::Connection&) -> int16_t {
     enabled = site().feature(feature);
     return status::kOk;
   });
-  hr = out_bool(call, 1, enabled);
+  const HRESULT hr = out_bool(call, 1, enabled);
   if (FAILED(hr)) return hr;
   result_i2(call, s);
   return S_OK;

@@ -40,10 +40,10 @@ void OutText::copy_to(char* field, std::size_t capacity) const {
 }
 
 Query::Query(CVorbinCADdb& control, const char* name) : control_(control) {
-  automation::Args args;
+  MethodArgs args(contract::main_control::OpenQuery);
   args.out_text(&key_).text(name);
   try {
-    status_ = control_.call_status(contract::main_control::OpenQuery.id, args);
+    status_ = control_.call(args);
   } catch (...) {
     SysFreeString(key_);
     throw;
@@ -55,14 +55,14 @@ Query::~Query() {
   SysFreeString(key_);
 }
 
-void Query::add_key(automation::Args& args) {
+void Query::add_key(MethodArgs& args) {
   passed_ = key_;
   args.out_text(&passed_);
 }
 
-int Query::call(DISPID id, automation::Args& args) {
+int Query::call(MethodArgs& args) {
   try {
-    const int status = control_.call_status(id, args);
+    const int status = control_.call(args);
     release_key_copy();
     return status;
   } catch (...) {
@@ -79,8 +79,7 @@ void Query::release_key_copy() {
 }
 
 void Query::end() {
-  automation::Args none;
-  control_.call_status(contract::main_control::EndQuery.id, none);
+  control_.call(contract::main_control::EndQuery);
 }
 
 int32_t null_preset() { return null_integer_value(); }

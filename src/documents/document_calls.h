@@ -100,21 +100,21 @@ class Query {
   ~Query();
   // OpenQuery's status: 0 when the result set is open.
   int status() const { return status_; }
-  // Calls the reader `id` with the key by reference first, then the
+  // Calls the reader `method` with the key by reference first, then the
   // arguments `fill` adds; answers the reader's status.
   template <typename Fill>
-  int read(DISPID id, Fill&& fill) {
-    automation::Args args;
+  int read(const contract::MemberDesc& method, Fill&& fill) {
+    MethodArgs args(method);
     add_key(args);
     fill(args);
-    return call(id, args);
+    return call(args);
   }
   // Starts the arguments of a reader: the key by reference.
-  void add_key(automation::Args& args);
-  // Calls the reader `id` with `args` (begun by add_key); answers its
-  // status. The same arguments serve the reader's next row: the key is
-  // passed afresh at each call.
-  int call(DISPID id, automation::Args& args);
+  void add_key(MethodArgs& args);
+  // Calls the reader with `args` (begun by add_key); answers its status.
+  // The same arguments serve the reader's next row: the key is passed
+  // afresh at each call.
+  int call(MethodArgs& args);
   // EndQuery: the caller wants no further rows.
   void end();
 
@@ -127,6 +127,17 @@ class Query {
   BSTR passed_ = nullptr;
   int status_ = 0;
 };
+
+// The arguments that name a layout (name, resource id, revision) and a
+// placed design (those of its layout, its include number), put first.
+inline MethodArgs& layout_key(MethodArgs& args, const char* name, int32_t resourceId,
+                              int32_t revision) {
+  return args.text(name).i4(resourceId).i4(revision);
+}
+inline MethodArgs& placement_key(MethodArgs& args, const char* layoutName, int32_t resourceId,
+                                 int32_t revision, int32_t includeNum) {
+  return layout_key(args, layoutName, resourceId, revision).i4(includeNum);
+}
 
 // The party id rule: a pub id is preset to the null integer value, and a
 // value that comes back equal to it is stored as 0.
@@ -186,7 +197,7 @@ class ListAppender {
 // delivered becomes a new record at the end of *list (`row.store(rec)`).
 template <typename Row, typename Rec>
 int read_document_list(CVorbinCADdb& control, const char* name, const std::vector<int32_t>& keys,
-                       DISPID member, void (*make)(Rec**), Rec** list) {
+                       const contract::MemberDesc& member, void (*make)(Rec**), Rec** list) {
   ListAppender<Rec> out(list, make);
   Query query(control, name);
   if (query.status() != 0) return query.status();
@@ -194,14 +205,14 @@ int read_document_list(CVorbinCADdb& control, const char* name, const std::vecto
   // are prefilled again and the row's outputs made anew in the same place.
   std::vector<int32_t> k = keys;
   std::optional<Row> row(std::in_place);
-  automation::Args args;
+  MethodArgs args(member);
   query.add_key(args);
   for (int32_t& v : k) args.out_i4(&v);
   row->add(args);
   const int status = read_rows([&] {
     std::copy(keys.begin(), keys.end(), k.begin());
     row.emplace();
-    const int s = query.call(member, args);
+    const int s = query.call(args);
     if (delivered(s)) row->store(*out.append());
     return s;
   });

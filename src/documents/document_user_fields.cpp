@@ -16,7 +16,8 @@
 #include "zurav/document_lists.h"
 
 namespace mc = zurav::contract::main_control;
-using zurav::automation::Args;
+using zurav::contract::MemberDesc;
+using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
 using zurav::frame::STATUS_NO_CONTROL;
@@ -118,7 +119,7 @@ void convert_write(UserFieldDataDBEnt* v, Definitions& definitions, unsigned cha
 struct ValueRow {
   int32_t id = 0;
   doc::OutText value;
-  void add(Args& args) { args.out_i4(&id).out_text(value.slot()); }
+  void add(MethodArgs& args) { args.out_i4(&id).out_text(value.slot()); }
   void store(UserFieldDataDBEnt& rec) const {
     rec.userFieldId = id;
     value.copy_to(rec.value);
@@ -127,13 +128,13 @@ struct ValueRow {
 
 // Reads the values of one document: the reader `member` with the key of
 // OpenQuery(name) and the key values `keys` by reference.
-int read_values(CVorbinCADdb& control, DISPID member, const char* name,
+int read_values(CVorbinCADdb& control, const MemberDesc& member, const char* name,
                 const std::vector<int32_t>& keys, UserFieldDataDBEnt** values) {
   return doc::read_document_list<ValueRow>(control, name, keys, member, &DB_NewUserFieldDataEnt,
                                            values);
 }
 
-int get_values(DISPID member, int32_t kind, const char* name, const std::vector<int32_t>& keys,
+int get_values(const MemberDesc& member, int32_t kind, const char* name, const std::vector<int32_t>& keys,
                unsigned char metric, UserFieldDBEnt* definitions, UserFieldDataDBEnt** values) {
   return doc::list_export(values, [&](CVorbinCADdb& control) {
     const int status = read_values(control, member, name, keys, values);
@@ -146,12 +147,12 @@ int get_values(DISPID member, int32_t kind, const char* name, const std::vector<
 }
 
 // A stored value's write: name, resource id, revision, field id, text.
-void write_layout_value(CVorbinCADdb& control, DISPID member, const char* name,
+void write_layout_value(CVorbinCADdb& control, const MemberDesc& member, const char* name,
                         int32_t resourceId, int32_t revision, int32_t id, const char* value) {
   doc::ignoring_failure([&] {
-    Args args;
-    args.text(name).i4(resourceId).i4(revision).i4(id).text(value);
-    control.call_status(member, args);
+    MethodArgs args(member);
+    doc::layout_key(args, name, resourceId, revision).i4(id).text(value);
+    control.call(args);
   });
 }
 
@@ -160,21 +161,21 @@ void write_layout_value(CVorbinCADdb& control, DISPID member, const char* name,
 int DB_GetDesignUserFields(const char* name, int32_t resourceId, int32_t revision,
                            unsigned char metric, UserFieldDBEnt* definitions,
                            UserFieldDataDBEnt** values) {
-  return get_values(mc::GetDesignUserField.id, kDesignFields, name, {resourceId, revision}, metric,
+  return get_values(mc::GetDesignUserField, kDesignFields, name, {resourceId, revision}, metric,
                     definitions, values);
 }
 
 int DB_GetLayoutUserFields(const char* name, int32_t resourceId, int32_t revision,
                            unsigned char metric, UserFieldDBEnt* definitions,
                            UserFieldDataDBEnt** values) {
-  return get_values(mc::GetLayoutUserField.id, kLayoutFields, name, {resourceId, revision}, metric,
+  return get_values(mc::GetLayoutUserField, kLayoutFields, name, {resourceId, revision}, metric,
                     definitions, values);
 }
 
 int DB_GetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
                               int32_t layoutRevision, int32_t includeNum, unsigned char metric,
                               UserFieldDBEnt* definitions, UserFieldDataDBEnt** values) {
-  return get_values(mc::GetEmbDesignUserField.id, kDesignFields, layoutName,
+  return get_values(mc::GetEmbDesignUserField, kDesignFields, layoutName,
                     {layoutResourceId, layoutRevision, includeNum}, metric, definitions, values);
 }
 
@@ -196,7 +197,7 @@ int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revisio
     // The stored values (their texts are not used, so they are not converted).
     UserFieldDataDBEnt* stored = nullptr;
     doc::ignoring_failure([&] {
-      read_values(control, mc::GetLayoutUserField.id, name, {resourceId, revision}, &stored);
+      read_values(control, mc::GetLayoutUserField, name, {resourceId, revision}, &stored);
     });
     std::vector<int32_t> stored_ids;
     for (const UserFieldDataDBEnt* s = stored; s != nullptr; s = s->next) {
@@ -219,20 +220,20 @@ int DB_SetLayoutUserFields(const char* name, int32_t resourceId, int32_t revisio
     // All deletes, then all updates, then all adds.
     for (int32_t id : stored_ids) {
       if (!merge || fresh_of(id) == nullptr) {
-        write_layout_value(control, mc::DeleteLayoutUserField.id, name, resourceId, revision, id, "");
+        write_layout_value(control, mc::DeleteLayoutUserField, name, resourceId, revision, id, "");
       }
     }
     if (merge) {
       for (int32_t id : stored_ids) {
         if (const std::string* value = fresh_of(id)) {
-          write_layout_value(control, mc::SetLayoutUserField.id, name, resourceId, revision, id,
+          write_layout_value(control, mc::SetLayoutUserField, name, resourceId, revision, id,
                              value->c_str());
         }
       }
     }
     for (const auto& f : fresh) {
       if (merge && is_stored(f.first)) continue;
-      write_layout_value(control, mc::AddLayoutUserField.id, name, resourceId, revision, f.first,
+      write_layout_value(control, mc::AddLayoutUserField, name, resourceId, revision, f.first,
                          f.second.c_str());
     }
     return 0;
@@ -249,10 +250,10 @@ int DB_SetEmbDesignUserFields(const char* layoutName, int32_t layoutResourceId,
       v->value[sizeof v->value - 1] = '\0';
       convert_write(v, known, metric);
       doc::ignoring_failure([&] {
-        Args args;
-        args.text(layoutName).i4(layoutResourceId).i4(layoutRevision).i4(includeNum);
+        MethodArgs args(mc::SetEmbDesignUserField);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.i4(v->userFieldId).text(v->value);
-        control.call_status(mc::SetEmbDesignUserField.id, args);
+        control.call(args);
       });
     }
     return 0;

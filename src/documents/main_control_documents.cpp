@@ -14,7 +14,8 @@
 #include "zurav/frame.h"
 
 namespace mc = zurav::contract::main_control;
-using zurav::automation::Args;
+using zurav::contract::MemberDesc;
+using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
 using zurav::frame::STATUS_FAILED;
@@ -29,7 +30,7 @@ namespace {
 // call. The reader's other outputs (`outputs` of them) are not used and are
 // passed as omitted, so the control neither reads nor converts them; one
 // argument array serves every row.
-int highest_revision(DISPID member, int outputs, const char* name, int32_t resourceId,
+int highest_revision(const MemberDesc& member, int outputs, const char* name, int32_t resourceId,
                      int32_t* highest) {
   if (highest == nullptr) return CODE_BAD_ARGUMENT;
   *highest = 0;
@@ -38,14 +39,14 @@ int highest_revision(DISPID member, int outputs, const char* name, int32_t resou
     if (query.status() != 0) return query.status();
     int32_t resource = resourceId;
     int32_t revision = -1;
-    Args args;
+    MethodArgs args(member);
     query.add_key(args);
     args.out_i4(&resource).out_i4(&revision);
     for (int k = 0; k < outputs; ++k) args.omitted();
     const int status = doc::read_rows([&] {
       resource = resourceId;
       revision = -1;
-      const int s = query.call(member, args);
+      const int s = query.call(args);
       if (doc::delivered(s) && revision > *highest) *highest = revision;
       return s;
     });
@@ -58,39 +59,28 @@ constexpr int kDesignRevisionOutputs = mc::GetDesignRevision.max_args - 3;
 constexpr int kLayoutRevisionOutputs = mc::GetLayoutRevision.max_args - 3;
 
 // A delete of one revision, or of every revision (-1).
-int delete_document(CVorbinCADdb& control, DISPID member, const char* name, int32_t resourceId,
-                    unsigned char all, int32_t revision) {
-  Args args;
+int delete_document(CVorbinCADdb& control, const MemberDesc& member,
+                    const char* name, int32_t resourceId, unsigned char all, int32_t revision) {
+  MethodArgs args(member);
   args.text(name).i4(resourceId).i4(all ? -1 : revision);
-  return control.call_status(member, args);
-}
-
-// The layout's three key values after its name.
-void layout_key(Args& args, const char* name, int32_t resourceId, int32_t revision) {
-  args.text(name).i4(resourceId).i4(revision);
-}
-
-void placement_key(Args& args, const char* layoutName, int32_t resourceId, int32_t revision,
-                   int32_t includeNum) {
-  layout_key(args, layoutName, resourceId, revision);
-  args.i4(includeNum);
+  return control.call(args);
 }
 
 int set_layout_parties(CVorbinCADdb& control, const LayoutDBEnt& l) {
-  Args args;
-  layout_key(args, l.name, l.resourceId, l.revNum);
+  MethodArgs args(mc::SetLayoutParties);
+  doc::layout_key(args, l.name, l.resourceId, l.revNum);
   args.i4(l.ownerPubId).i4(l.ownerId).i4(l.customerPubId).i4(l.customerId);
   args.i4(l.designerPubId).i4(l.designerId).i4(l.salespersonPubId).i4(l.salespersonId);
   args.i4(l.printPressId).i4(l.dieCutterId).i4(l.stepRepeatId);
-  return control.call_status(mc::SetLayoutParties.id, args);
+  return control.call(args);
 }
 
-int set_layout_info(CVorbinCADdb& control, DISPID member, const LayoutDBEnt& l) {
-  Args args;
-  layout_key(args, l.name, l.resourceId, l.revNum);
+int set_layout_info(CVorbinCADdb& control, const MemberDesc& member, const LayoutDBEnt& l) {
+  MethodArgs args(member);
+  doc::layout_key(args, l.name, l.resourceId, l.revNum);
   args.r8(l.sheetWidth).r8(l.sheetLength).i2(static_cast<int16_t>(l.grainDir)).i4(l.runLength);
   args.text(l.revDate).text(l.saveDate).text(l.description).text(l.author).text(l.revDescription);
-  return control.call_status(member, args);
+  return control.call(args);
 }
 
 // True when every text field the control is given is terminated inside its
@@ -113,11 +103,11 @@ bool design_texts_terminated(const DesignDBEnt& d) {
 }  // namespace
 
 int DB_GetHighestDesignRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetDesignRevision.id, kDesignRevisionOutputs, name, resourceId, highestRev);
+  return highest_revision(mc::GetDesignRevision, kDesignRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_GetHighestLayoutRev(const char* name, int32_t resourceId, int32_t* highestRev) {
-  return highest_revision(mc::GetLayoutRevision.id, kLayoutRevisionOutputs, name, resourceId, highestRev);
+  return highest_revision(mc::GetLayoutRevision, kLayoutRevisionOutputs, name, resourceId, highestRev);
 }
 
 int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* layout) {
@@ -130,9 +120,9 @@ int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* l
     }
     if (order) {
       const int status = set_layout_parties(control, *layout);
-      return status != 0 ? status : set_layout_info(control, mc::SetLayoutInfo1.id, *layout);
+      return status != 0 ? status : set_layout_info(control, mc::SetLayoutInfo1, *layout);
     }
-    const int status = set_layout_info(control, mc::SetLayoutInfo2.id, *layout);
+    const int status = set_layout_info(control, mc::SetLayoutInfo2, *layout);
     return status != 0 ? status : set_layout_parties(control, *layout);
   });
 }
@@ -140,7 +130,7 @@ int DB_SetLayoutEntity(unsigned char metric, unsigned char order, LayoutDBEnt* l
 int DB_DeleteLayout(const char* name, int32_t resourceId, unsigned char allRevisions,
                     int32_t revision) {
   return doc::with_control([&](CVorbinCADdb& control) {
-    return delete_document(control, mc::DeleteLayout.id, name, resourceId, allRevisions, revision);
+    return delete_document(control, mc::DeleteLayout, name, resourceId, allRevisions, revision);
   });
 }
 
@@ -151,16 +141,16 @@ int DB_DeleteDesign(const char* name, int32_t resourceId, unsigned char allRevis
     const int status = DB_GetSWFeature(DBSW_DESIGN_DELETION, &allowed);
     if (status != 0) return status;
     if (!allowed) return static_cast<int>(STATUS_NO_ROW);
-    return delete_document(control, mc::DeleteDesign.id, name, resourceId, allRevisions, revision);
+    return delete_document(control, mc::DeleteDesign, name, resourceId, allRevisions, revision);
   });
 }
 
 int DB_DeleteAllDBLayoutDesigns(const char* layoutName, int32_t resourceId, int32_t revision) {
   return doc::with_control([&](CVorbinCADdb& control) {
-    Args args;
-    layout_key(args, layoutName, resourceId, revision);
+    MethodArgs args(mc::DeleteAllLayoutDesigns);
+    doc::layout_key(args, layoutName, resourceId, revision);
     args.i4(0);
-    return control.call_status(mc::DeleteAllLayoutDesigns.id, args) != 0 ? STATUS_FAILED : 0;
+    return control.call(args) != 0 ? STATUS_FAILED : 0;
   });
 }
 
@@ -175,7 +165,7 @@ int DB_GetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     if (query.status() != 0) return query.status();
     // The three layout values, by reference, prefilled at each call.
     int32_t resource = 0, revision = 0, include = 0;
-    auto layout_values = [&](Args& args) {
+    auto layout_values = [&](MethodArgs& args) {
       resource = layoutResourceId;
       revision = layoutRevision;
       include = includeNum;
@@ -184,7 +174,7 @@ int DB_GetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
 
     doc::OutText name, unused, path;
     int32_t designResource = 0, designRevision = 0, databaseId = 0;
-    const int status = query.read(mc::GetEmbDesign.id, [&](Args& args) {
+    const int status = query.read(mc::GetEmbDesign, [&](MethodArgs& args) {
       layout_values(args);
       args.out_text(name.slot()).out_i4(&designResource).out_text(unused.slot());
       args.out_i4(&designRevision).out_i4(&databaseId).out_text(path.slot());
@@ -198,7 +188,7 @@ int DB_GetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     int16_t grain = 0;
     double ruleLength = 0;
     zurav::automation::Value revDate, saveDate;
-    query.read(mc::GetEmbDesignSizes.id, [&](Args& args) {
+    query.read(mc::GetEmbDesignSizes, [&](MethodArgs& args) {
       layout_values(args);
       for (double& s : sizes) args.out_r8(&s);
       args.out_i2(&grain).out_r8(&ruleLength).out_variant(&revDate).out_variant(&saveDate);
@@ -207,7 +197,7 @@ int DB_GetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     int32_t parties[8] = {};  // pub id, id of owner, customer, designer, salesperson
     for (int i = 0; i < 8; i += 2) parties[i] = doc::null_preset();
     int32_t board = 0;
-    query.read(mc::GetEmbDesignInfo.id, [&](Args& args) {
+    query.read(mc::GetEmbDesignInfo, [&](MethodArgs& args) {
       layout_values(args);
       args.out_text(description.slot()).out_text(author.slot());
       for (int32_t& p : parties) args.out_i4(&p);
@@ -272,29 +262,29 @@ int DB_SetEmbDesignEntity(const char* layoutName, int32_t layoutResourceId,
     }
     int status = 0;
     {
-      Args args;
-      placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+      MethodArgs args(mc::SetEmbDesign);
+      doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
       args.text(d.name).i4(d.resourceId).i4(d.revNum).i4(d.databaseId).text(d.path);
-      status = control.call_status(mc::SetEmbDesign.id, args);
+      status = control.call(args);
     }
     if (status != 0) return status;
     {
-      Args args;
-      placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+      MethodArgs args(mc::SetEmbDesignInfo);
+      doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
       args.text(d.description).text(d.author);
       args.i4(d.ownerPubId).i4(d.ownerId).i4(d.customerPubId).i4(d.customerId);
       args.i4(d.designerPubId).i4(d.designerId).i4(d.salespersonPubId).i4(d.salespersonId);
       args.i4(d.boardId).text(d.shortDesc1).text(d.shortDesc2).text(d.shortDesc3);
       args.text(d.revDescription);
-      status = control.call_status(mc::SetEmbDesignInfo.id, args);
+      status = control.call(args);
     }
     if (status != 0) return status;
-    Args args;
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    MethodArgs args(mc::SetEmbDesignSizes);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.r8(d.length).r8(d.width).r8(d.depth).r8(d.blankLength).r8(d.blankHeight).r8(d.area);
     args.r8(d.caliper).i2(static_cast<int16_t>(d.grainDir)).r8(d.ruleLength);
     args.text(d.revDate).text(d.saveDate);
-    return control.call_status(mc::SetEmbDesignSizes.id, args);
+    return control.call(args);
   });
 }
 
@@ -308,10 +298,10 @@ int DB_SaveEmbDesignThumbnail(const char* layoutName, int32_t layoutResourceId,
     SAFEARRAY array;
     VARIANT picture =
         zurav::automation::borrowed_bytes(array, bytes, static_cast<uint32_t>(byteCount));
-    Args args;
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
-    args.i4(-1).i2(value).out_variant(&picture);
-    return control.call_status(mc::SaveEmbDesignThumbnail.id, args);
+    MethodArgs args(mc::SaveEmbDesignThumbnail);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    args.i4(-1).i2(value).bytes(&picture);
+    return control.call(args);
   });
 }
 
@@ -328,9 +318,9 @@ int DB_GetDBAutoNumFile(int32_t a, int32_t b, char* fileName) {
     unsigned char on = 0;
     if (DB_GetSWFeature(DBSW_AUTONUMBER_FILES, &on) != 0 || !on) return static_cast<int>(STATUS_FAILED);
     doc::OutText file;
-    Args args;
+    MethodArgs args(mc::GetAutoNumFile);
     args.i4(a).i2(static_cast<int16_t>(b)).i2(0).out_text(file.slot());
-    const int status = control.call_status(mc::GetAutoNumFile.id, args);
+    const int status = control.call(args);
     if (status == 0) {
       zurav::text::bounded_copy(fileName, DB_AUTONUM_FILE_CAPACITY, zurav::automation::from_bstr(file.get()));
     }
@@ -346,8 +336,8 @@ int DB_CheckAutoNumExistence(int32_t a, int32_t b) {
     unsigned char on = 0;
     if (DB_GetSWFeature(DBSW_AUTONUMBER_FILES, &on) != 0 || !on) return 0;
     doc::OutText file;
-    Args args;
+    MethodArgs args(mc::GetAutoNumFile);
     args.i4(a).i2(static_cast<int16_t>(b)).i2(1).out_text(file.slot());
-    return control->call_status(mc::GetAutoNumFile.id, args) == 0 ? 1 : 0;
+    return control->call(args) == 0 ? 1 : 0;
   }) == 1 ? 1 : 0;
 }

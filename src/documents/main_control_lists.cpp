@@ -15,7 +15,8 @@
 #include "zurav/documents.h"
 
 namespace mc = zurav::contract::main_control;
-using zurav::automation::Args;
+using zurav::contract::MemberDesc;
+using zurav::frame::MethodArgs;
 using zurav::frame::CODE_BAD_ARGUMENT;
 using zurav::frame::CVorbinCADdb;
 using zurav::frame::STATUS_NO_CONTROL;
@@ -29,9 +30,9 @@ int read_all_styles(CVorbinCADdb& control, DesignStyleDBEnt** list) {
   doc::ListAppender<DesignStyleDBEnt> out(list, &DB_NewDesignStyleEnt);
   const int status = doc::read_rows([&] {
     doc::OutText code, description;
-    Args args;
+    MethodArgs args(mc::GetStyle);
     args.out_text(code.slot()).out_text(description.slot());
-    const int s = control.call_status(mc::GetStyle.id, args);
+    const int s = control.call(args);
     if (doc::delivered(s)) {
       DesignStyleDBEnt* style = out.append();
       code.copy_to(style->code);
@@ -59,22 +60,16 @@ void copy_description(const DesignStyleDBEnt& from, DesignStyleDBEnt* to) {
   std::memcpy(to->description, from.description, sizeof to->description);
 }
 
-// The four values of a placed design.
-void placement_key(Args& args, const char* layoutName, int32_t resourceId, int32_t revision,
-                   int32_t includeNum) {
-  args.text(layoutName).i4(resourceId).i4(revision).i4(includeNum);
-}
-
 // The members of one machine kind.
 struct MachineMembers {
-  DISPID get;
-  DISPID add;
+  const MemberDesc& get;
+  const MemberDesc& add;
 };
 
 const MachineMembers* machine_members(int32_t kind) {
-  static const MachineMembers kinds[] = {{mc::GetMachine1.id, mc::AddMachine1.id},
-                                         {mc::GetMachine2.id, mc::AddMachine2.id},
-                                         {mc::GetMachine3.id, mc::AddMachine3.id}};
+  static const MachineMembers kinds[] = {{mc::GetMachine1, mc::AddMachine1},
+                                         {mc::GetMachine2, mc::AddMachine2},
+                                         {mc::GetMachine3, mc::AddMachine3}};
   return kind >= 1 && kind <= 3 ? &kinds[kind - 1] : nullptr;
 }
 
@@ -83,9 +78,9 @@ int read_machines(CVorbinCADdb& control, const MachineMembers& kind, MachineDBEn
   const int status = doc::read_rows([&] {
     int32_t id = 0;
     doc::OutText shortDesc, longDesc;
-    Args args;
+    MethodArgs args(kind.get);
     args.out_i4(&id).out_text(shortDesc.slot()).out_text(longDesc.slot());
-    const int s = control.call_status(kind.get, args);
+    const int s = control.call(args);
     // A row without a machine (id 0) is left out.
     if (doc::delivered(s) && id != 0) {
       MachineDBEnt* machine = out.append();
@@ -124,16 +119,16 @@ void synch_machine(CVorbinCADdb& control, const MachineMembers& kind, MachineDBE
     const std::string shortDesc(zurav::text::trim(machine->shortDesc));
     const std::string longDesc(zurav::text::trim(machine->longDesc));
     int32_t id = 0;
-    Args args;
+    MethodArgs args(kind.add);
     args.out_i4(&id).text(shortDesc.c_str()).text(longDesc.c_str());
-    if (control.call_status(kind.add, args) == 0) machine->machineId = id;
+    if (control.call(args) == 0) machine->machineId = id;
   });
 }
 
 // One row of a design's styles: code, description.
 struct StyleRow {
   doc::OutText code, description;
-  void add(Args& args) { args.out_text(code.slot()).out_text(description.slot()); }
+  void add(MethodArgs& args) { args.out_text(code.slot()).out_text(description.slot()); }
   void store(DesignStyleDBEnt& style) const {
     code.copy_to(style.code);
     description.copy_to(style.description);
@@ -144,7 +139,7 @@ struct StyleRow {
 struct PrintItemRow {
   int32_t id = 0;
   doc::OutText name;
-  void add(Args& args) { args.out_i4(&id).out_text(name.slot()); }
+  void add(MethodArgs& args) { args.out_i4(&id).out_text(name.slot()); }
   void store(PrintItemDBEnt& item) const {
     item.printItemId = id;
     name.copy_to(item.name);
@@ -156,7 +151,7 @@ struct PrintItemRow {
 struct LayoutPrintItemRow {
   int32_t value1 = 0, designResource = 0, designRevision = 0, id = 0, numberUp = 0, value2 = 0;
   doc::OutText designName, resourceName, itemName;
-  void add(Args& args) {
+  void add(MethodArgs& args) {
     args.out_i4(&value1).out_text(designName.slot()).out_i4(&designResource);
     args.out_text(resourceName.slot()).out_i4(&designRevision).out_i4(&id);
     args.out_text(itemName.slot()).out_i4(&numberUp).out_i4(&value2);
@@ -184,7 +179,7 @@ int DB_GetDesignStyles(const char* name, int32_t resourceId, int32_t revision,
                        DesignStyleDBEnt** list) {
   return doc::list_export(list, [&](CVorbinCADdb& control) {
     return doc::read_document_list<StyleRow>(control, name, {resourceId, revision},
-                                             mc::GetDesignStyle.id, &DB_NewDesignStyleEnt, list);
+                                             mc::GetDesignStyle, &DB_NewDesignStyleEnt, list);
   });
 }
 
@@ -196,7 +191,7 @@ int DB_GetDesignStyleName(const char* code, char* description, unsigned char* fo
     doc::Query query(control, code);
     if (query.status() != 0) return query.status();
     doc::OutText text;
-    const int status = query.read(mc::GetStyle.id, [&](Args& args) { args.out_text(text.slot()); });
+    const int status = query.read(mc::GetStyle, [&](MethodArgs& args) { args.out_text(text.slot()); });
     if (!doc::delivered(status)) return doc::reader_result(status);
     if (status == doc::kRow) query.end();
     *found = 1;
@@ -224,9 +219,9 @@ int DB_AddDesignStyles(DesignStyleDBEnt* list, unsigned char addMissing) {
         doc::ignoring_failure([&] {
           // Codes are stored without surrounding blanks, as they match.
           const std::string code(zurav::text::trim(style->code));
-          Args args;
+          MethodArgs args(mc::AddStyle);
           args.text(code.c_str()).text(style->description);
-          control.call_status(mc::AddStyle.id, args);
+          control.call(args);
         });
         // The site's style codes are the characteristics: a cached list of
         // them no longer holds them all.
@@ -276,10 +271,10 @@ int DB_SetEmbDesignStyles(const char* layoutName, int32_t layoutResourceId,
     for (DesignStyleDBEnt* style = list; style != nullptr; style = style->next) {
       style->code[sizeof style->code - 1] = '\0';
       doc::ignoring_failure([&] {
-        Args args;
-        placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+        MethodArgs args(mc::SetEmbDesignStyle);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.text(style->code);
-        control.call_status(mc::SetEmbDesignStyle.id, args);
+        control.call(args);
       });
     }
     return 0;
@@ -290,7 +285,7 @@ int DB_GetDesignPrintItems(const char* name, int32_t resourceId, int32_t revisio
                            PrintItemDBEnt** list) {
   return doc::list_export(list, [&](CVorbinCADdb& control) {
     return doc::read_document_list<PrintItemRow>(control, name, {resourceId, revision},
-                                                 mc::GetDesignPrintItem.id, &DB_NewPrintItemEnt,
+                                                 mc::GetDesignPrintItem, &DB_NewPrintItemEnt,
                                                  list);
   });
 }
@@ -299,7 +294,7 @@ int DB_GetLayoutPrintItems(const char* name, int32_t resourceId, int32_t revisio
                            DesignKeyPrintItemDBEnt** list) {
   return doc::list_export(list, [&](CVorbinCADdb& control) {
     return doc::read_document_list<LayoutPrintItemRow>(control, name, {resourceId, revision},
-                                                       mc::GetLayoutPrintItem.id,
+                                                       mc::GetLayoutPrintItem,
                                                        &DB_NewDesignKeyPrintItemEnt, list);
   });
 }
@@ -310,10 +305,10 @@ int DB_SetEmbDesignPrintItems(const char* layoutName, int32_t layoutResourceId,
     for (PrintItemDBEnt* item = list; item != nullptr; item = item->next) {
       item->name[sizeof item->name - 1] = '\0';
       doc::ignoring_failure([&] {
-        Args args;
-        placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+        MethodArgs args(mc::SetEmbDesignPrintItem);
+        doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
         args.i4(item->printItemId).text(item->name);
-        control.call_status(mc::SetEmbDesignPrintItem.id, args);
+        control.call(args);
       });
     }
     return 0;
@@ -325,10 +320,10 @@ int DB_UpdateLayoutPrintItems(const char* layoutName, int32_t layoutResourceId,
                               int32_t value1, int32_t value2) {
   if (item == nullptr) return CODE_BAD_ARGUMENT;
   return doc::with_control([&](CVorbinCADdb& control) {
-    Args args;
-    placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
+    MethodArgs args(mc::UpdateLayoutPrintItem);
+    doc::placement_key(args, layoutName, layoutResourceId, layoutRevision, includeNum);
     args.i4(item->printItemId).i4(value1).i4(value2);
-    return control.call_status(mc::UpdateLayoutPrintItem.id, args);
+    return control.call(args);
   });
 }
 

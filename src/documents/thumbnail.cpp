@@ -48,7 +48,7 @@ int DB_GetDesignThumbnailDBX(const char* name, int32_t resourceId, int32_t revis
     int32_t number = 0;
     int16_t kind = 0;
     zurav::automation::Value data;
-    const int status = query.read(mc::GetDesignThumbnail.id, [&](zurav::automation::Args& args) {
+    const int status = query.read(mc::GetDesignThumbnail, [&](zurav::frame::MethodArgs& args) {
       args.out_i4(&resource).out_i4(&rev).out_i4(&number).out_i2(&kind).out_variant(&data);
     });
     if (!doc::delivered(status)) return doc::reader_result(status);
