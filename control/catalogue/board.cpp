@@ -8,7 +8,7 @@
 #include "objects/classes.h"
 #include "contract/classes/board.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 #include "catalogue/table_file.h"
 

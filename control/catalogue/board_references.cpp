@@ -7,7 +7,7 @@
 #include "catalogue/board.h"
 #include "contract/classes/board.h"
 #include "objects/references.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

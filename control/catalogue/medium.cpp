@@ -7,7 +7,7 @@
 #include "objects/classes.h"
 #include "objects/references.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "catalogue/table_file.h"
 
 namespace zurav::control {

@@ -13,7 +13,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

@@ -19,7 +19,7 @@
 #include "objects/classes.h"
 #include "objects/references.h"
 #include "config/resource_paths.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "testing/control_test_support.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control::test {
 

@@ -22,7 +22,7 @@
 #include "objects/classes.h"
 #include "objects/references.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 #include "objects/tree_keys.h"
 

@@ -22,7 +22,7 @@
 #include "config/pred_values.h"
 #include "objects/references.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

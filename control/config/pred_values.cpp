@@ -9,7 +9,7 @@
 #include "objects/object_array.h"
 #include "contract/classes/pred_user_field_value.h"
 #include "contract/classes/pred_user_fields.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "text/utf.h"
 
 namespace zurav::control {
@@ -80,16 +80,9 @@ const std::vector<PredValue>* kept_values(Object& self) {
 }
 
 int16_t check_values(Object& self, const std::vector<PredValue>& values) {
-  const std::size_t most = static_cast<std::size_t>(v::Value.capacity) - 1;
   for (const PredValue& value : values) {
-    if (value.text.find('\0') != std::string::npos) {
-      return self.fail(status::kFailure, "a value holds a NUL character, which cannot be stored");
-    }
-    const std::size_t length = utf8_length(value.text);
-    if (length > most) {
-      return self.fail(status::kFailure, "a value is longer than " + std::to_string(most) +
-                                             " characters (" + std::to_string(length) + ")");
-    }
+    const std::string problem = text_problem("a value", value.text, v::Value.capacity);
+    if (!problem.empty()) return self.fail(status::kFailure, problem);
   }
   return status::kOk;
 }

@@ -11,7 +11,7 @@
 #include "config/resource.h"
 #include "config/resource_paths.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

@@ -8,7 +8,7 @@
 #include "contract/classes/resource.h"
 #include "config/resource.h"
 #include "config/resource_paths.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

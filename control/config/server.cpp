@@ -7,7 +7,7 @@
 #include "objects/classes.h"
 #include "config/resource_paths.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

@@ -7,7 +7,7 @@
 #include "objects/classes.h"
 #include "objects/object.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

@@ -28,9 +28,10 @@
 #include "objects/references.h"
 #include "objects/rows.h"
 #include "search/search_filter.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 #include "text/utf.h"
+#include "util/strings.h"
 
 namespace zurav::control {
 namespace {
@@ -301,21 +302,19 @@ struct Target {
 };
 
 int16_t check_target(Object& self, const Target& target) {
-  const std::size_t most = static_cast<std::size_t>(c::Name.capacity) - 1;
   if (target.name.empty()) {
     return self.fail(status::kFailure, "CopyMoveDesingProject needs a target Name: it must not be empty");
   }
-  if (target.name.find('\0') != std::string::npos) {
-    return self.fail(status::kFailure, "the target Name holds a NUL character, which cannot be stored");
+  // A NUL first, then blanks around the name, then its length.
+  if (std::string problem = text_problem("the target Name", target.name, 0); !problem.empty()) {
+    return self.fail(status::kFailure, problem);
   }
-  const auto blank = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
-  if (blank(target.name.front()) || blank(target.name.back())) {
+  if (util::is_blank(target.name.front()) || util::is_blank(target.name.back())) {
     return self.fail(status::kFailure, "the target Name must not begin or end with a blank");
   }
-  if (utf8_length(target.name) > most) {
-    return self.fail(status::kFailure, "the target Name is longer than " + std::to_string(most) +
-                                           " characters (" +
-                                           std::to_string(utf8_length(target.name)) + ")");
+  if (std::string problem = text_problem("the target Name", target.name, c::Name.capacity);
+      !problem.empty()) {
+    return self.fail(status::kFailure, problem);
   }
   return status::kOk;
 }

@@ -15,7 +15,7 @@
 #include "objects/object_array.h"
 #include "objects/references.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "text/utf.h"
 
 namespace zurav::control {
@@ -102,19 +102,10 @@ HRESULT put_described(Object& self, Call& call, ListKind kind) {
 // Status 4 when `text` does not fit the element property `member`.
 int16_t check_text(Object& self, const char* list, std::size_t at, const MemberDesc& member,
                    const std::string& text) {
-  const std::string where = std::string("element ") + std::to_string(at + 1) + " of " + list;
-  if (text.find('\0') != std::string::npos) {
-    return self.fail(status::kFailure, std::string(member.name) + " of " + where +
-                                           " holds a NUL character, which cannot be stored");
-  }
-  const std::size_t most = static_cast<std::size_t>(member.capacity) - 1;
-  const std::size_t length = utf8_length(text);
-  if (length > most) {
-    return self.fail(status::kFailure, std::string(member.name) + " of " + where +
-                                           " is longer than " + std::to_string(most) +
-                                           " characters (" + std::to_string(length) + ")");
-  }
-  return status::kOk;
+  const std::string what =
+      std::string(member.name) + " of element " + std::to_string(at + 1) + " of " + list;
+  const std::string problem = text_problem(what, text, member.capacity);
+  return problem.empty() ? status::kOk : self.fail(status::kFailure, problem);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "documents/design_lists.h"
 #include "text/fold.h"
 #include "documents/main_control_documents.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "objects/references.h"
 #include "store/transaction_guard.h"
 

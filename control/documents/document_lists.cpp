@@ -18,7 +18,7 @@
 #include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
 #include "documents/main_control_documents.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "store/transaction_guard.h"
 #include "objects/tree_keys.h"
 #include "util/strings.h"

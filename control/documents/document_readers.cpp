@@ -19,7 +19,7 @@
 #include "text/fold.h"
 #include "documents/attached_lists.h"
 #include "documents/main_control_documents.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "documents/row_protocol.h"
 #include "util/strings.h"
 

@@ -13,7 +13,7 @@
 #include "documents/layout_select.h"
 #include "objects/rows.h"
 #include "search/search_filter.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "objects/tree_keys.h"
 
 namespace zurav::control {

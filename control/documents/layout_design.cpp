@@ -29,7 +29,7 @@
 #include "objects/element_objects.h"
 #include "objects/rows.h"
 #include "search/search_filter.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "objects/tree_keys.h"
 
 namespace zurav::control {

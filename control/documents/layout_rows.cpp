@@ -3,7 +3,7 @@
 #include "documents/attached_lists.h"
 #include "text/fold.h"
 #include "objects/references.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "text/utf.h"
 
 namespace zurav::control::layouts {
@@ -37,21 +37,6 @@ std::string describe(const PlacementKey& key) {
          describe(key.layout);
 }
 
-std::string text_problem(const char* what, std::string_view text, int capacity) {
-  if (text.find('\0') != std::string_view::npos) {
-    return std::string(what) + " holds a NUL character, which cannot be stored";
-  }
-  if (capacity > 0) {
-    const std::size_t most = static_cast<std::size_t>(capacity) - 1;
-    const std::size_t length = utf8_length(text);
-    if (length > most) {
-      return std::string(what) + " is longer than " + std::to_string(most) + " characters (" +
-             std::to_string(length) + ")";
-    }
-  }
-  return {};
-}
-
 namespace {
 
 // A document's name and revision: `what` is "layout" or "design".
@@ -61,7 +46,7 @@ std::string document_key_problem(const char* what, std::string_view name, int32_
   if (is_blank(name.front()) || is_blank(name.back())) {
     return noun + " must not begin or end with a blank";
   }
-  std::string problem = text_problem(noun.c_str(), name, kNameCapacity);
+  std::string problem = text_problem(noun, name, kNameCapacity);
   if (!problem.empty()) return problem;
   if (revision < 0 || revision > 32767) {
     return std::string("the ") + what + " revision " + std::to_string(revision) +

@@ -31,10 +31,6 @@ struct PlacementKey {
 std::string describe(const LayoutKey& key);
 std::string describe(const PlacementKey& key);
 
-// Why `text`, the value of `what`, cannot be stored in a field of
-// `capacity` (terminator included; 0 = unbounded): a NUL character or too
-// many characters. Empty when it can.
-std::string text_problem(const char* what, std::string_view text, int capacity);
 // Why a key cannot name a stored layout or placement: an empty name, a name
 // with blanks around it (the library trims what it reads), one longer than
 // 255 characters, a revision or inclusion number outside 0..32767 (they are

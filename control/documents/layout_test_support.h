@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "documents/design_test_support.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/store.h"
 
 namespace zurav::control::test {

@@ -11,7 +11,7 @@
 #include "contract/classes/main_control.h"
 #include "text/fold.h"
 #include "documents/main_control_documents.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

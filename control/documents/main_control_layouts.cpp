@@ -24,9 +24,9 @@
 #include "contract/classes/design_elements.h"
 #include "documents/attached_lists.h"
 #include "documents/layout_rows.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "text/date_text.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control::row_protocol {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "objects/registration.h"
-#include "site/class_tables.h"
+#include "objects/class_tables.h"
 #include "site/schema_listing.h"
 #include "site/site.h"
 

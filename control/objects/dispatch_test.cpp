@@ -11,7 +11,7 @@
 
 #include "objects/class_def.h"
 #include "objects/registration.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "testing/control_test_support.h"
 #include "testing/testing.h"
 

@@ -14,7 +14,7 @@
 
 #include "testing/control_test_support.h"
 #include "site/schema_migrations.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/schema.h"
 #include "store/store.h"
 #include "testing/testing.h"

@@ -10,7 +10,7 @@
 
 #include "objects/call.h"
 #include "testing/fault_plan.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "testing/testing.h"
 #include "text/utf.h"
 

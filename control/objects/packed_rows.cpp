@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace rows = contract::rows;

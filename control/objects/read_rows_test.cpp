@@ -5,7 +5,7 @@
 
 #include "contract/row_buffer.h"
 #include "testing/control_test_support.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "support/sample_class.h"
 #include "testing/testing.h"
 

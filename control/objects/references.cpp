@@ -6,7 +6,7 @@
 #include "testing/fault_plan.h"
 #include "text/fold.h"
 #include "objects/rows.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/transaction_guard.h"
 
 namespace zurav::control {

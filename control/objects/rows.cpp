@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "text/fold.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "text/utf.h"
 
 namespace zurav::control {
@@ -251,20 +251,9 @@ int16_t check_texts(Object& self) {
     const Member& m = def.cell_member(static_cast<std::size_t>(cell));
     if (m.type != Type::Text || m.source != nullptr) continue;  // a joined text is not written
     const std::string& text = self.cell(cell).text;
-    if (text.find('\0') != std::string::npos) {
-      return self.fail(status::kFailure,
-                       std::string(m.name) + " holds a NUL character, which cannot be stored");
-    }
-    if (m.capacity > 0) {
-      // The description's capacity is the record field's, terminator included.
-      const std::size_t most = static_cast<std::size_t>(m.capacity) - 1;
-      const std::size_t length = utf8_length(text);
-      if (length > most) {
-        return self.fail(status::kFailure, std::string(m.name) + " is longer than " +
-                                               std::to_string(most) + " characters (" +
-                                               std::to_string(length) + ")");
-      }
-    }
+    // The description's capacity is the record field's, terminator included.
+    const std::string problem = text_problem(m.name, text, m.capacity);
+    if (!problem.empty()) return self.fail(status::kFailure, problem);
   }
   return status::kOk;
 }

@@ -1,7 +1,7 @@
 // The key scheme of the control's trees (tree_keys.h).
 #include "objects/tree_keys.h"
 
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control::tree {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "testing/control_test_support.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "testing/testing.h"
 
 namespace zurav::control::test {

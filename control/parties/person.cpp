@@ -5,7 +5,7 @@
 #include "contract/classes/company.h"
 #include "contract/classes/person.h"
 #include "objects/references.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

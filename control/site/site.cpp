@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "site/schema_migrations.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "testing/control_test_support.h"
 #include "settings/settings.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/store.h"
 #include "testing/testing.h"
 

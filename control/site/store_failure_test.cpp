@@ -2,7 +2,7 @@
 // seat, a lost connection.
 #include "testing/control_test_support.h"
 #include "settings/settings.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "store/store.h"
 #include "testing/testing.h"
 

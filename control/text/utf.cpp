@@ -158,4 +158,19 @@ std::string_view utf8_prefix(std::string_view text, std::size_t characters) {
   return text.substr(0, i);
 }
 
+std::string text_problem(std::string_view what, std::string_view text, int capacity) {
+  if (text.find('\0') != std::string_view::npos) {
+    return std::string(what) + " holds a NUL character, which cannot be stored";
+  }
+  if (capacity > 0) {
+    const std::size_t most = static_cast<std::size_t>(capacity) - 1;
+    const std::size_t length = utf8_length(text);
+    if (length > most) {
+      return std::string(what) + " is longer than " + std::to_string(most) + " characters (" +
+             std::to_string(length) + ")";
+    }
+  }
+  return {};
+}
+
 }  // namespace zurav::control

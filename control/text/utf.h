@@ -36,4 +36,10 @@ bool bstr_decodes(BSTR text);
 // when it is shorter): a cut never splits a character.
 std::string_view utf8_prefix(std::string_view text, std::size_t characters);
 
+// Why `text`, the value of `what`, cannot be stored in a field of
+// `capacity` (terminator included; 0 = unbounded): "<what> holds a NUL
+// character, which cannot be stored" or "<what> is longer than N characters
+// (L)". Empty when it can. Every text the control stores is checked by it.
+std::string text_problem(std::string_view what, std::string_view text, int capacity);
+
 }  // namespace zurav::control

@@ -11,7 +11,7 @@
 #include "contract/member.h"
 #include "objects/call.h"
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 

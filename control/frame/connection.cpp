@@ -6,7 +6,7 @@
 #include "objects/classes.h"
 #include "contract/classes/connection.h"
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

@@ -1,5 +1,5 @@
 // The store table of a class table, and its text for a new migration.
-#include "site/class_tables.h"
+#include "objects/class_tables.h"
 
 #include <stdexcept>
 

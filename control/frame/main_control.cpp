@@ -3,9 +3,9 @@
 #include "objects/classes.h"
 #include "contract/classes/main_control.h"
 #include "testing/fault_plan.h"
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {

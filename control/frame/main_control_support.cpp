@@ -1,10 +1,9 @@
 // Arguments of the main control's members, read by their descriptions.
-#include "site/main_control_support.h"
+#include "frame/main_control_support.h"
 
 #include <stdexcept>
 
 #include "contract/classes/main_control.h"
-#include "documents/layout_rows.h"
 #include "text/utf.h"
 #include "util/strings.h"
 
@@ -111,14 +110,14 @@ void MethodArgs::read(const Call& call, uint32_t i, const contract::ArgDesc& arg
       take(arg_text(call, i, &text));
       if (FAILED(hr_)) return;
       if (arg.type == ArgType::CutText) {
-        std::string problem = layouts::text_problem(arg.name, text, 0);
+        std::string problem = text_problem(arg.name, text, 0);
         if (!problem.empty()) return refuse(std::move(problem));
         const std::string_view whole = util::trim_blanks(text);
         text = std::string(util::trim_blanks(
             utf8_prefix(whole, static_cast<std::size_t>(arg.capacity) - 1)));
         return;
       }
-      std::string problem = layouts::text_problem(arg.name, text, arg.capacity);
+      std::string problem = text_problem(arg.name, text, arg.capacity);
       if (!problem.empty()) refuse(std::move(problem));
       return;
     }

@@ -9,7 +9,7 @@
 
 #include "testing/control_test_support.h"
 #include "settings/settings.h"
-#include "objects/status.h"
+#include "site/status.h"
 #include "testing/testing.h"
 
 namespace zurav::control::test {

@@ -13,7 +13,7 @@
 #include "objects/class_def.h"
 #include "objects/classes.h"
 #include "objects/registration.h"
-#include "site/class_tables.h"
+#include "objects/class_tables.h"
 #include "site/schema_migrations.h"
 #include "support/sample_class.h"
 

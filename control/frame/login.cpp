@@ -5,7 +5,7 @@
 #include "objects/classes.h"
 #include "contract/classes/login.h"
 #include "objects/object.h"
-#include "objects/status.h"
+#include "site/status.h"
 
 namespace zurav::control {
 namespace {
