@@ -170,48 +170,50 @@ void set_cell(Object& object, const contract::MemberDesc& m, const store::Statem
 }
 
 // The placed design's key and header: IDesign members and the columns of
-// zv_layout_design that hold them.
+// zv_layout_design that hold them, each under its member's column name
+// (column_name) unless one is given: the design's key columns are named for
+// the design, as the placement has a key of its own.
 struct DesignField {
   const contract::MemberDesc* member;
-  const char* column;
+  const char* column = nullptr;
 };
 constexpr DesignField kDesignFields[] = {
     {&dz::Name, "design_name"},
     {&dz::ResourceId, "design_resource_id"},
     {&dz::Revision, "design_revision"},
-    {&dz::Description, "description"},
-    {&dz::OwnerPubId, "owner_pub_id"},
-    {&dz::OwnerId, "owner_id"},
-    {&dz::BoardId, "board_id"},
-    {&dz::CustomerPubId, "customer_pub_id"},
-    {&dz::CustomerId, "customer_id"},
-    {&dz::DesignerPubId, "designer_pub_id"},
-    {&dz::DesignerId, "designer_id"},
-    {&dz::SalespersonPubId, "salesperson_pub_id"},
-    {&dz::SalespersonId, "salesperson_id"},
-    {&dz::Length, "length"},
-    {&dz::Width, "width"},
-    {&dz::Depth, "depth"},
-    {&dz::BlankLength, "blank_length"},
-    {&dz::BlankHeight, "blank_height"},
-    {&dz::Area, "area"},
-    {&dz::Caliper, "caliper"},
-    {&dz::GrainDirection, "grain_direction"},
-    {&dz::RuleLength, "rule_length"},
-    {&dz::Author, "author"},
-    {&dz::RevisionDate, "revision_date"},
-    {&dz::SaveDate, "save_date"},
-    {&dz::ShortDescription1, "short_description1"},
-    {&dz::ShortDescription2, "short_description2"},
-    {&dz::ShortDescription3, "short_description3"},
-    {&dz::RevisionDescription, "revision_description"},
+    {&dz::Description},
+    {&dz::OwnerPubId},
+    {&dz::OwnerId},
+    {&dz::BoardId},
+    {&dz::CustomerPubId},
+    {&dz::CustomerId},
+    {&dz::DesignerPubId},
+    {&dz::DesignerId},
+    {&dz::SalespersonPubId},
+    {&dz::SalespersonId},
+    {&dz::Length},
+    {&dz::Width},
+    {&dz::Depth},
+    {&dz::BlankLength},
+    {&dz::BlankHeight},
+    {&dz::Area},
+    {&dz::Caliper},
+    {&dz::GrainDirection},
+    {&dz::RuleLength},
+    {&dz::Author},
+    {&dz::RevisionDate},
+    {&dz::SaveDate},
+    {&dz::ShortDescription1},
+    {&dz::ShortDescription2},
+    {&dz::ShortDescription3},
+    {&dz::RevisionDescription},
 };
 
 std::string design_select() {
   std::string sql = "SELECT ";
   for (const DesignField& f : kDesignFields) {
     if (&f != kDesignFields) sql += ", ";
-    sql += f.column;
+    sql += f.column != nullptr ? std::string(f.column) : column_name(f.member->name);
   }
   return sql + " FROM zv_layout_design WHERE id = ?";
 }
