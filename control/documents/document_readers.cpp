@@ -19,6 +19,7 @@
 #include "text/fold.h"
 #include "documents/attached_lists.h"
 #include "documents/main_control_documents.h"
+#include "documents/layout_rows.h"
 #include "frame/main_control_support.h"
 #include "documents/row_protocol.h"
 #include "util/strings.h"
@@ -149,26 +150,10 @@ NamedReader list_reader(const MemberDesc& member, const Scope& scope, const char
 }
 
 const std::vector<NamedReader>& named_readers() {
-  static const std::string kSizes =
-      "length, width, depth, blank_length, blank_height, area, caliper, grain_direction, "
-      "rule_length, revision_date, save_date";
-  // Each size column of table alias `alias`.
-  const auto sizes = [](const char* alias) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < kSizes.size()) {
-      std::size_t end = kSizes.find(", ", at);
-      if (end == std::string::npos) end = kSizes.size();
-      if (!out.empty()) out += ", ";
-      out += std::string(alias) + "." + kSizes.substr(at, end - at);
-      at = end + 2;
-    }
-    return out;
-  };
   static const std::string kResourceName =
       " LEFT JOIN zv_resource r ON r.id = e.design_resource_id";
   static const std::vector<NamedReader> readers{
-      named(m::GetDesignRevision, design_scope(), sizes("d")),
+      named(m::GetDesignRevision, design_scope(), layouts::size_columns("d")),
       list_reader(m::GetDesignUserField, design_scope(), "d", ListOwner::Design,
                   ListKind::UserFields, "u", false),
       list_reader(m::GetDesignStyle, design_scope(), "d", ListOwner::Design, ListKind::Styles, "s",
@@ -192,7 +177,7 @@ const std::vector<NamedReader>& named_readers() {
       named(m::GetEmbDesign, placement_scope(),
             "e.design_name, e.design_resource_id, COALESCE(r.name, ''), e.design_revision, "
             "e.database_id, e.path", kResourceName),
-      named(m::GetEmbDesignSizes, placement_scope(), sizes("e")),
+      named(m::GetEmbDesignSizes, placement_scope(), layouts::size_columns("e")),
       named(m::GetEmbDesignInfo, placement_scope(),
             "e.description, e.author, e.owner_pub_id, e.owner_id, e.customer_pub_id, "
             "e.customer_id, e.designer_pub_id, e.designer_id, e.salesperson_pub_id, "

@@ -1,6 +1,8 @@
 #include "documents/layout_rows.h"
 
+#include "contract/classes/design.h"
 #include "documents/attached_lists.h"
+#include "objects/class_def.h"
 #include "text/fold.h"
 #include "objects/references.h"
 #include "site/status.h"
@@ -56,6 +58,28 @@ std::string document_key_problem(const char* what, std::string_view name, int32_
 }
 
 }  // namespace
+
+namespace {
+
+namespace ds = contract::design;
+constexpr const contract::MemberDesc* kSizes[] = {
+    &ds::Length,         &ds::Width,      &ds::Depth,        &ds::BlankLength,
+    &ds::BlankHeight,    &ds::Area,       &ds::Caliper,      &ds::GrainDirection,
+    &ds::RuleLength,     &ds::RevisionDate, &ds::SaveDate};
+
+std::string joined_sizes(const std::string& before, const char* after) {
+  std::string out;
+  for (const contract::MemberDesc* m : kSizes) {
+    if (!out.empty()) out += ", ";
+    out += before + column_name(m->name) + after;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string size_columns(const char* alias) { return joined_sizes(std::string(alias) + ".", ""); }
+std::string size_assignments() { return joined_sizes("", " = ?"); }
 
 std::string key_problem(const LayoutKey& key) {
   return document_key_problem("layout", key.name, key.revision);

@@ -36,6 +36,14 @@ std::string describe(const PlacementKey& key);
 // 255 characters, a revision or inclusion number outside 0..32767 (they are
 // 16-bit values on the objects). Empty when it can.
 std::string key_problem(const LayoutKey& key);
+// A design's sizes, in the order the main control's sizes arguments take
+// them (length, width, depth, blank length, blank height, area, caliper,
+// grain direction, rule length, revision date, save date): the columns of
+// their IDesign members, which zv_design and zv_layout_design name alike.
+// "a.length, a.width, ..." for the table alias `alias`.
+std::string size_columns(const char* alias);
+// "length = ?, width = ?, ...".
+std::string size_assignments();
 std::string key_problem(const PlacementKey& key);
 // The same for the key of a placed design: its name (`what` in messages)
 // and revision.

@@ -324,11 +324,9 @@ HRESULT set_emb_design_sizes(Object& self, Call& call) {
   const PlacementKey key = args.placement_key();
   args.check(key);
   return change_placement(self, call, args, key, [&](store::Connection& c, int64_t id) {
-    update_row(c,
-               "UPDATE zv_layout_design SET length = ?, width = ?, depth = ?, blank_length = ?, "
-               "blank_height = ?, area = ?, caliper = ?, grain_direction = ?, rule_length = ?, "
-               "revision_date = ?, save_date = ? WHERE id = ?",
-               id, [&](store::Statement& s) { return args.bind_rest(s); });
+    static const std::string update =
+        "UPDATE zv_layout_design SET " + layouts::size_assignments() + " WHERE id = ?";
+    update_row(c, update.c_str(), id, [&](store::Statement& s) { return args.bind_rest(s); });
   });
 }
 
